@@ -1,0 +1,137 @@
+// The block render: per frame the finished-voice sweep, the engine-wide
+// modulation, the tick of every sounding slot, pan, levels and the LFO.
+#include <cmath>
+
+#include "kmath.h"
+#include "knum.h"
+#include "processor.h"
+#include "tables.h"
+#include "voice_alloc.h"
+#include "voice_tick.h"
+
+namespace ostra::kernel {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+bool isWhole(double x) { return std::isfinite(x) && x == std::floor(x); }
+
+bool blockIsValid(const ProcessorState& state, const AudioBlock& b) {
+  if (!state.prepared) return false;
+  if (b.inputChannels != 0 || b.outputChannels != 2) return false;
+  if (!(b.capacity >= 1) || !isWhole(b.capacity)) return false;
+  if (!(b.frameOffset >= 0) || !isWhole(b.frameOffset)) return false;
+  if (!(b.frameCount >= 0) || !isWhole(b.frameCount)) return false;
+  if (b.frameCount > LYRANE_MAX_FRAMES) return false;
+  if (b.frameOffset + b.frameCount > LYRANE_MAX_FRAMES) return false;
+  if (b.frameOffset + b.frameCount > b.capacity) return false;
+  return b.outputView.data != nullptr && static_cast<double>(b.outputView.count) >= 2 * b.capacity;
+}
+
+double lfoValue(const VoiceEngineState& v, int waveform) {
+  const double phase = v.lfo[LFO_PHASE];
+  const double u = phase / TWO_PI;
+  switch (waveform) {
+    case 0: return u < 0.5 ? 4 * u - 1 : 3 - 4 * u;
+    case 1: return 1 - 2 * u;
+    case 2: return 2 * u - 1;
+    case 3: return u < 0.5 ? -1 : 1;
+    case 4: return kSin(phase);
+    default: return v.lfo[LFO_RANDOM];
+  }
+}
+
+// Values that change only when a parameter changes; recomputed when a block starts.
+struct BlockConstants {
+  double lfoFrequency;
+  int waveform;
+  double delaySeconds;  // 2d
+  double pitchModBase;  // depth factor x depth / 99 + 1
+  double ampModDepth;
+  double pitchFactor;
+  double feedbackFactor;
+  bool glissando;
+  double level;
+};
+
+BlockConstants blockConstants(const VoiceEngineState& v) {
+  const double* p = v.params;
+  BlockConstants c{};
+  c.lfoFrequency = LFO_FREQUENCIES[static_cast<std::size_t>(kRound(kClamp(finiteOr(p[LYRANE_PARAM_LFO_SPEED], 0), 0, 99)))];
+  c.waveform = static_cast<int>(kRound(kClamp(finiteOr(p[LYRANE_PARAM_LFO_WAVEFORM], 0), 0, 5)));
+  c.delaySeconds = 2 * (kClamp(finiteOr(p[LYRANE_PARAM_LFO_DELAY], 0), 0, 99) / 99);
+  const double sensitivity =
+      PITCH_MOD_DEPTH[static_cast<std::size_t>(kRound(kClamp(finiteOr(p[LYRANE_PARAM_LFO_PITCH_MOD_SENSITIVITY], 0), 0, 7)))];
+  c.pitchModBase = sensitivity * kClamp(finiteOr(p[LYRANE_PARAM_LFO_PITCH_MOD_DEPTH], 0), 0, 99) / 99 + 1;
+  c.ampModDepth = kClamp(finiteOr(p[LYRANE_PARAM_LFO_AMP_MOD_DEPTH], 0), 0, 99) / 99;
+  const double bend = kClamp(finiteOr(p[LYRANE_PARAM_PITCH_BEND_VALUE], -1), -1, 1);
+  const double range = kClamp(finiteOr(p[LYRANE_PARAM_PITCH_BEND_RANGE], 0), 0, 24);
+  const double tuning = kClamp(finiteOr(p[LYRANE_PARAM_TUNING_MASTER], -100), -100, 100);
+  c.pitchFactor = kPow(2, (bend * range + tuning / 100) / 12);
+  c.feedbackFactor = kPow(2, kClamp(finiteOr(p[LYRANE_PARAM_VOICE_FEEDBACK], 0), 0, 7) - 7);
+  c.glissando = p[LYRANE_PARAM_PORTAMENTO_GLISSANDO] >= 0.5;
+  c.level = PER_VOICE_LEVEL * kClamp(finiteOr(p[LYRANE_PARAM_MASTER_LEVEL], 0), 0, 1);
+  return c;
+}
+
+}  // namespace
+
+bool process(ProcessorState& state, AudioBlock& block) {
+  if (!blockIsValid(state, block)) return false;
+  VoiceEngineState& v = *state.voice;
+  // parameters change only between calls, at event frames
+  const BlockConstants c = blockConstants(v);
+  const double lfoStep = (c.lfoFrequency * TWO_PI) / v.sampleRate;
+  const int capacity = static_cast<int>(block.capacity);
+  const int first = static_cast<int>(block.frameOffset);
+  const int last = first + static_cast<int>(block.frameCount);
+  float* out = block.outputView.data;
+
+  for (int frame = first; frame < last; ++frame) {
+    compactOrder(v, false, 0);
+
+    const double y = lfoValue(v, c.waveform);
+    double ramp = 1;
+    if (c.delaySeconds != 0) ramp = kMin(1, v.counters[COUNTER_ELAPSED_FRAMES] / (c.delaySeconds * v.sampleRate));
+    FrameModulation mod{};
+    mod.glissando = c.glissando;
+    mod.feedbackFactor = c.feedbackFactor;
+    const double length = v.orderLength[0];
+    if (length > 0) {
+      // with nothing sounding the modulation has no reader
+      const double pitchMod = kPow(c.pitchModBase, y * ramp);
+      mod.pitchScale = pitchMod * c.pitchFactor;
+      mod.ampMod = ramp * ((y + 1) * 0.5 * c.ampModDepth);
+    }
+
+    double left = 0;
+    double right = 0;
+    for (int k = 0; k < LYRANE_MAX_VOICES && k < length; ++k) {
+      const int slot = v.order[k];
+      double s = voiceTick(v, slot, mod);
+      s = s / v.slotUnisonRoot[slot];
+      left += s * v.slotPanCos[slot] * SQRT2;
+      right += s * v.slotPanSin[slot] * SQRT2;
+    }
+    v.output[0] = left * c.level;
+    v.output[1] = right * c.level;
+
+    v.lfo[LFO_PHASE] += lfoStep;
+    if (v.lfo[LFO_PHASE] >= TWO_PI) {
+      double phase = v.lfo[LFO_PHASE] - TWO_PI;
+      // at a rate below the LFO's frequency one turn is not enough
+      if (phase >= TWO_PI) phase = phase - TWO_PI * std::floor(phase / TWO_PI);
+      if (!(phase >= 0 && phase < TWO_PI)) phase = 0;
+      v.lfo[LFO_PHASE] = phase;
+      const double e = v.counters[COUNTER_ELAPSED_FRAMES];
+      v.lfo[LFO_RANDOM] = ((kAnd(e * 179 + 17, 255) + 1) / 128.0) - 1;
+    }
+    v.counters[COUNTER_ELAPSED_FRAMES] += 1;
+
+    out[frame] = static_cast<float>(v.output[0]);
+    out[capacity + frame] = static_cast<float>(v.output[1]);
+  }
+  return true;
+}
+
+}  // namespace ostra::kernel

@@ -1,0 +1,116 @@
+// The per-sample tick of one voice slot: glide, pitch envelope, the six
+// operators in algorithm order with feedback, and the carrier mix. Inline,
+// because the render calls it once per sounding slot and frame.
+#pragma once
+
+#include "kmath.h"
+#include "knum.h"
+#include "operator.h"
+#include "tables.h"
+
+namespace ostra::kernel {
+
+// What the render computes once per frame for every slot.
+struct FrameModulation {
+  bool glissando;
+  double feedbackFactor;  // 2^(clamp(feedback, 0, 7) - 7)
+  double pitchScale;      // pitchMod x pitchFactor
+  double ampMod;
+};
+
+inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mod) {
+  // 1. glide
+  if (v.slotGlideFrames[slot] >= 1) {
+    v.slotCurrentNote[slot] += v.slotGlideStep[slot];
+    v.slotGlideFrames[slot] -= 1;
+    if (v.slotGlideFrames[slot] == 0) v.slotCurrentNote[slot] = v.slotTargetNote[slot];
+  }
+  // 2. glide ratio, reused while the note stands still
+  const double n = mod.glissando ? kRound(v.slotCurrentNote[slot]) : v.slotCurrentNote[slot];
+  if (!(n == v.slotGlideNote[slot])) {
+    v.slotGlideNote[slot] = n;
+    v.slotGlideRatio[slot] = kPow(2, (n - v.slotBaseNote[slot]) / 12);
+  }
+  const double glideRatio = v.slotGlideRatio[slot];
+
+  // 3. pitch-envelope step
+  const int pitchStage = v.pitchStage[slot];
+  if (pitchStage < 3 || (pitchStage == 3 && v.pitchGate[slot] == 0)) {
+    bool reached;
+    if (v.pitchRising[slot] != 0) {
+      v.pitchLevel[slot] += v.pitchIncrement[slot];
+      reached = v.pitchLevel[slot] >= v.pitchTarget[slot];
+    } else {
+      v.pitchLevel[slot] -= v.pitchIncrement[slot];
+      reached = v.pitchLevel[slot] <= v.pitchTarget[slot];
+    }
+    if (reached) {
+      v.pitchLevel[slot] = v.pitchTarget[slot];
+      pitchEnvelopeAdvance(v, slot, pitchStage + 1);
+    }
+  }
+  // 4. pitch-envelope factor, reused while the level holds
+  if (!(v.pitchLevel[slot] == v.slotPitchEnvLevel[slot])) {
+    v.slotPitchEnvLevel[slot] = v.pitchLevel[slot];
+    v.slotPitchEnvFactor[slot] = kPow(2, v.pitchLevel[slot] / 32);
+  }
+  const double pitch = mod.pitchScale * v.slotPitchEnvFactor[slot];
+
+  // 5. operators 6 down to 1
+  const int a = v.slotAlgorithm[slot];
+  const int base = slot * LYRANE_OPERATOR_COUNT;
+  for (int op = LYRANE_OPERATOR_COUNT - 1; op >= 0; --op) {
+    const int i = base + op;
+    const int row = a * LYRANE_OPERATOR_COUNT + op;
+    double m = 0;
+    const int sources = ALGORITHM_MODULATION_COUNT[static_cast<std::size_t>(row)];
+    for (int k = 0; k < static_cast<int>(ALGORITHM_MAX_SOURCES) && k < sources; ++k) {
+      const int src = ALGORITHM_MODULATION[static_cast<std::size_t>(row * 3 + k)];
+      if (src == op)
+        m += v.opOutput[i] * mod.feedbackFactor;
+      else
+        m += v.opOutput[base + src] * v.opGain[base + src];
+    }
+    if (v.opEnabled[i] == 0) {
+      v.opOutput[i] = 0;
+      continue;
+    }
+    const double depth = AMP_MOD_DEPTH[static_cast<std::size_t>(v.opAmpModSensitivity[i])];
+    const double phase = advancePhase(v, i, pitch * v.opIncrement[i] * (v.opFixed[i] == 0 ? glideRatio : 1));
+    const double w = kSin(m + phase);
+
+    const int stage = v.envStage[i];
+    if (stage < 3 || (stage == 3 && v.envGate[i] == 0)) {
+      bool reached;
+      if (v.envRising[i] != 0) {
+        if (v.envLevel[i] < 1716) v.envLevel[i] = 1716;
+        v.envLevel[i] += v.envIncrement[i] * ((v.envTarget[i] - v.envLevel[i]) / 256 + 2);
+        reached = v.envLevel[i] >= v.envTarget[i];
+      } else {
+        v.envLevel[i] -= v.envIncrement[i];
+        reached = v.envLevel[i] <= v.envTarget[i];
+      }
+      if (reached) {
+        v.envLevel[i] = v.envTarget[i];
+        dxEnvelopeAdvance(v, slot, op, stage + 1);
+      }
+    }
+    // amplitude, reused while the envelope level holds
+    if (!(v.envLevel[i] == v.opAmpLevel[i])) {
+      v.opAmpLevel[i] = v.envLevel[i];
+      v.opAmp[i] = kPow(2, (v.envLevel[i] - 3824) / 256);
+    }
+    v.opOutput[i] = (1 - depth * mod.ampMod) * (w * v.opAmp[i]);
+  }
+
+  // 6. carrier mix; a disabled carrier still counts in the divisor
+  const int carriers = ALGORITHM_OUTPUT_COUNT[static_cast<std::size_t>(a)];
+  double sum = 0;
+  for (int k = 0; k < LYRANE_OPERATOR_COUNT && k < carriers; ++k) {
+    const int j = base + ALGORITHM_OUTPUT_MIX[static_cast<std::size_t>(a * LYRANE_OPERATOR_COUNT + k)];
+    if (v.opEnabled[j] != 0) sum += v.opOutput[j] * v.opGain[j];
+  }
+  return carriers == 0 ? 0 : sum / carriers;
+}
+
+}  // namespace ostra::kernel
