@@ -1,0 +1,15 @@
+// The kernel's sine, cosine and power. Rendered samples depend on every bit of
+// these, so they are fdlibm's, not the C library's.
+#pragma once
+
+namespace ostra::kernel {
+
+// fdlibm's sin and cos, bit for bit.
+double kSin(double x);
+double kCos(double x);
+
+// fdlibm's pow, except: an exponent of +-0 gives 1, a NaN operand gives NaN,
+// and +-1 raised to +-inf gives NaN.
+double kPow(double x, double y);
+
+}  // namespace ostra::kernel
