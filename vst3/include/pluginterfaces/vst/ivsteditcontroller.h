@@ -115,6 +115,15 @@ public:
 };
 DECLARE_CLASS_IID(IEditControllerHostEditing, 0xC1271208, 0x70594098, 0xB9DD34B3, 0x6BB0195E)
 
+class IMidiMapping : public FUnknown {
+public:
+    virtual tresult PLUGIN_API getMidiControllerAssignment(int32 busIndex, int16 channel,
+                                                           CtrlNumber midiControllerNumber, ParamID& id) = 0;
+
+    static const FUID iid;
+};
+DECLARE_CLASS_IID(IMidiMapping, 0xDF0FF9F7, 0x49B74669, 0xB63AB732, 0x7ADBF5E5)
+
 namespace ViewType {
 static const CString kEditor = "editor";
 }
