@@ -1,0 +1,192 @@
+// The audio processor's host for the synthesis kernel: timed host events in,
+// kernel blocks of at most 128 frames, planar stereo out. No VST3 here.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "model/runtime_health.h"
+
+namespace ostra {
+
+inline constexpr int kEngineQueueCapacity = 2048;
+inline constexpr int kEngineParamCount = 164;
+inline constexpr int kEngineMaxBlockFrames = 16384;
+inline constexpr uint32_t kRealtimeRingSize = 32;
+
+struct QueuedEvent {
+  int32_t type;  // 0 parameter, 1 note on, 2 note off, 3 controller
+  int32_t offset;
+  uint32_t id;
+  double value;
+  int32_t pitch;
+  uint32_t route;
+  uint32_t channel;
+  uint64_t absoluteFrame;  // rate adapter only
+  bool stamped;
+};
+
+struct RealtimeDiagnostic {
+  uint32_t code;
+  uint8_t severity;
+  uint8_t phase;
+  uint16_t reserved;
+};
+
+struct MidiOutEvent {
+  int32_t offset;
+  uint8_t status;
+  uint8_t data1;
+  uint8_t data2;
+};
+
+// The kernel entry points the engine calls; tests swap in their own.
+struct KernelCalls {
+  double (*create)(double sampleRate, uint32_t maxBlockFrames, uint32_t inputs, uint32_t outputs);
+  double (*destroy)(uint32_t handle);
+  void (*inputView)(uint32_t handle, float** data, uint64_t* count);
+  void (*outputView)(uint32_t handle, float** data, uint64_t* count);
+  double (*pushEvent)(uint32_t handle, uint32_t kind, uint32_t frame, uint32_t a, double value);
+  double (*process)(uint32_t handle, uint32_t frames);
+  double (*reset)(uint32_t handle);
+};
+KernelCalls defaultKernelCalls();
+
+class KernelEngine {
+ public:
+  KernelEngine();
+  explicit KernelEngine(const KernelCalls& calls);
+  ~KernelEngine();
+  KernelEngine(const KernelEngine&) = delete;
+  KernelEngine& operator=(const KernelEngine&) = delete;
+
+  // Main thread.
+  bool setup(double sampleRate, int maxBlockFrames);
+  void setParamValue(unsigned id, double plain);
+  double paramValue(unsigned id) const;
+  double paramNormalized(unsigned id) const;
+  void setVariation(int variation);
+  int variation() const { return variationIndex; }
+  void recordDiagnostic(unsigned code, uint8_t severity, uint8_t phase, const char* message, const char* detail);
+  void drainRuntimeDiagnostics();
+  const ostra_runtime_diagnostic_ring& diagnosticLog() const { return diagnostics; }
+  void resetParams();
+  void flushParameterEvents();
+
+  // Audio thread.
+  void processBlock(const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int frames);
+  void processBlock(const float* const* inputs, int numInputs, const float* const* sideChains, int numSideChains,
+                    float* const* outputs, int numOutputs, int frames);
+  bool pushParamNormalized(unsigned id, double normalized, int offset);
+  bool pushNoteOn(int pitch, double velocity, int offset, unsigned route, unsigned channel);
+  bool pushNoteOff(int pitch, int offset, unsigned route, unsigned channel);
+  bool pushController(unsigned controller, double value, int offset, unsigned route, unsigned channel);
+  void recordRealtimeDiagnostic(unsigned code, uint8_t severity, uint8_t phase);
+  double resolveSamplerVelocity(int pitch, double velocity);
+
+  // Facts for the processor.
+  double currentSampleRate() const { return sampleRate; }
+  int currentMaxBlockFrames() const { return maxBlockFrames; }
+  bool isReady() const { return ready; }
+  bool lastBlockFailed() const { return blockFailed; }
+  bool lastOutputSilent() const { return outputSilent; }
+  bool rateFallback() const { return kernelRateFallback; }
+  bool adapterFailed() const { return rateAdapterFailed; }
+  // Samples of delay the rate adapter adds; 0 while the kernel runs at the host rate.
+  uint32_t latencySamples() const;
+  int eventInputCount() const { return 1; }
+  int eventOutputCount() const { return 0; }
+  unsigned eventRouteForInput(unsigned /*bus*/) const { return 0; }
+  int queuedEventCount() const { return eventCount; }
+
+  // Without callers in the module; kept so the class is complete.
+  uint32_t instanceToken() const { return kernelHandle; }
+  bool hasKernel() const { return true; }
+  bool kernelTrapped() const;
+  void resolveSustainEvents() {}
+  void resetProductParameterShadow();
+  void publishDirtyProductParameters(const bool touched[kEngineParamCount]);
+  void sortEventsInPlace();
+  void clearOutputs(float* const* outputs, int numOutputs, int frames) const;
+  void renderChannel(const float* src, float* dst, int frames) const;
+  void renderInstrumentBlock(float* const* outputs, int numOutputs, int frames);
+  void appendEventsToHistory(int frames);
+
+ private:
+  bool pushProductParameter(unsigned index, unsigned frame, double value, const char* source);
+  // Sends changed values at frame 0, at most `room` of them.
+  void republish(const bool touched[kEngineParamCount], int room);
+  void failBlock(float* const* outputs, int numOutputs, int frames, unsigned code, uint8_t severity);
+  void recoverKernel();
+  bool queueEvent(const QueuedEvent& e);
+
+  // rate adapter
+  bool sizeRateAdapter();
+  void resetRateAdapterState();
+  void trimOutput();
+  bool processHandleV2RateConverted(const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                    int frames);
+  void processRateConverted(const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                            int frames);
+
+  KernelCalls kernel;
+
+  double sampleRate = 48000;
+  int maxBlockFrames = 0;
+  bool ready = false;
+  bool blockFailed = false;
+  bool outputSilent = false;
+  bool rateAdapterFailed = false;
+  bool kernelRateFallback = false;
+
+  ostra_runtime_diagnostic_ring diagnostics{};
+
+  RealtimeDiagnostic realtimeRing[kRealtimeRingSize];
+  std::atomic<uint32_t> realtimeWrite{0};
+  std::atomic<uint32_t> realtimeRead{0};
+  std::atomic<uint32_t> realtimeDropped{0};
+
+  // rate adapter: buffers sized at setup, positions in host and kernel frames
+  std::vector<float> inputFifo, outputFifo, resampledInput, spareFifo;
+  std::vector<float> inputFilterTable, outputFilterTable;
+  uint64_t fifoCapacity = 0;
+  uint64_t inputCount = 0;
+  uint64_t outputCount = 0;
+  uint64_t rateNumerator = 48000;
+  uint64_t rateDenominator = 1;
+  uint64_t kernelInputPosition = 0;
+  uint64_t inputBase = 0;
+  uint64_t outputBase = 0;
+  uint64_t hostOutputPosition = 0;
+  uint64_t hostInputPosition = 0;
+  uint64_t kernelRendered = 0;
+
+  QueuedEvent events[kEngineQueueCapacity];
+  bool eventSent[kEngineQueueCapacity] = {};  // rate adapter: sent during the current call
+  int eventCount = 0;
+  MidiOutEvent midiOut[kEngineQueueCapacity];
+  int midiOutCount = 0;
+
+  std::atomic<double> paramValues[kEngineParamCount];
+  std::atomic<bool> paramsDirty{true};
+  int variationIndex = 16;
+
+  std::vector<uint8_t> eventHistory;
+  uint32_t historyFrame = 0;
+
+  uint32_t kernelHandle = 0;
+  double publishedValues[kEngineParamCount];
+  float* inputViewData = nullptr;
+  uint64_t inputViewCount = 0;
+  float* outputViewData = nullptr;
+  uint64_t outputViewCount = 0;
+
+  int velocityModeParam = -1;
+  int velocityFixedParam = -1;
+  int velocityVariationParam = -1;
+  float padVelocitySensitivity[128];
+  std::atomic<uint32_t> velocityRandomState{0x6D2B79F5u};
+};
+
+}  // namespace ostra

@@ -1,0 +1,79 @@
+// The engine's diagnostic log (main thread) and its realtime ring (audio
+// thread posts, main thread drains).
+#include <cstdio>
+#include <cstring>
+
+#include "processor/kernel_engine.h"
+
+namespace ostra {
+namespace {
+
+constexpr uint32_t kLogCapacity = 32;
+constexpr uint32_t kCodeProcessFailed = 4;
+constexpr uint32_t kCodeRateAdapterFailed = 2;
+constexpr uint32_t kCodeDiagnosticsOverflow = 25;
+
+void copyCut(char* field, std::size_t size, const char* text) {
+  std::memset(field, 0, size);
+  if (text == nullptr) return;
+  std::size_t n = std::strlen(text);
+  if (n > size - 1) n = size - 1;
+  std::memcpy(field, text, n);
+}
+
+const char* drainedMessage(uint32_t code) {
+  if (code == kCodeProcessFailed) return "audio process callback failed; output was cleared";
+  if (code == kCodeRateAdapterFailed) return "sample-rate adapter failed; output was cleared";
+  return "runtime diagnostic observed on the audio callback";
+}
+
+}  // namespace
+
+void KernelEngine::recordDiagnostic(unsigned code, uint8_t severity, uint8_t phase, const char* message,
+                                    const char* detail) {
+  const uint32_t sequence = diagnostics.next_sequence;
+  diagnostics.next_sequence = sequence + 1;  // a dropped diagnostic uses up its number too
+  if (diagnostics.record_count >= kLogCapacity) {
+    diagnostics.dropped_count += 1;
+    return;
+  }
+  ostra_runtime_diagnostic& r = diagnostics.records[diagnostics.record_count];
+  r.sequence = sequence;
+  r.code = code;
+  r.severity = severity;
+  r.phase = phase;
+  copyCut(r.message, sizeof r.message, message);
+  copyCut(r.detail, sizeof r.detail, detail);
+  diagnostics.record_count += 1;
+  if (severity >= 2 && diagnostics.first_error_sequence == 0) diagnostics.first_error_sequence = sequence;
+}
+
+void KernelEngine::recordRealtimeDiagnostic(unsigned code, uint8_t severity, uint8_t phase) {
+  const uint32_t w = realtimeWrite.load(std::memory_order_relaxed);
+  const uint32_t r = realtimeRead.load(std::memory_order_acquire);
+  if (w - r < kRealtimeRingSize) {
+    realtimeRing[w % kRealtimeRingSize] = RealtimeDiagnostic{code, severity, phase, 0};
+    realtimeWrite.store(w + 1, std::memory_order_release);
+  } else {
+    realtimeDropped.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void KernelEngine::drainRuntimeDiagnostics() {
+  uint32_t r = realtimeRead.load(std::memory_order_relaxed);
+  const uint32_t w = realtimeWrite.load(std::memory_order_acquire);
+  while (r != w) {
+    const RealtimeDiagnostic entry = realtimeRing[r % kRealtimeRingSize];
+    recordDiagnostic(entry.code, entry.severity, entry.phase, drainedMessage(entry.code), "audio callback");
+    ++r;
+  }
+  realtimeRead.store(r, std::memory_order_release);
+  const uint32_t dropped = realtimeDropped.exchange(0, std::memory_order_acq_rel);
+  if (dropped != 0) {
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "dropped=%u; source=audio callback", dropped);
+    recordDiagnostic(kCodeDiagnosticsOverflow, 1, 7, "audio diagnostic queue overflowed", detail);
+  }
+}
+
+}  // namespace ostra

@@ -1,0 +1,254 @@
+// The audio-thread side of the kernel engine: queueing host events, cutting
+// host blocks into kernel blocks, republication and copying the output out.
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "kernel_trace.h"
+#include "model/param_table.h"
+#include "processor/kernel_engine.h"
+
+namespace ostra {
+namespace {
+
+constexpr uint32_t kCodeProcessFailed = 4;
+constexpr uint32_t kCodeEventRejected = 22;
+constexpr uint8_t kSeverityError = 2;
+constexpr uint8_t kSeverityFatal = 3;
+constexpr uint8_t kPhaseProcess = 7;
+constexpr int kKernelBlock = 128;
+constexpr int kKernelQueue = 64;
+
+// The kernel carries values as single-precision floats: beyond that range a
+// value would arrive infinite and be refused for good.
+double singlePrecisionFinite(double v) {
+  if (v > FLT_MAX) return FLT_MAX;
+  if (v < -FLT_MAX) return -FLT_MAX;
+  return v;
+}
+
+bool isZeroChannel(const float* channel, int frames) {
+  for (int i = 0; i < frames; ++i)
+    if (!(channel[i] == 0.0f)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool KernelEngine::queueEvent(const QueuedEvent& e) {
+  if (eventCount >= kEngineQueueCapacity) return false;
+  events[eventCount++] = e;
+  return true;
+}
+
+bool KernelEngine::pushParamNormalized(unsigned id, double normalized, int offset) {
+  if (id >= static_cast<unsigned>(kEngineParamCount)) return false;
+  const double plain = ostra_param_to_plain(OSTRA_PARAMS[id], normalized);
+  if (!std::isfinite(plain)) return false;
+  return queueEvent(QueuedEvent{0, offset, id, plain, 0, 0, 0, 0, false});
+}
+
+bool KernelEngine::pushNoteOn(int pitch, double velocity, int offset, unsigned route, unsigned channel) {
+  return queueEvent(QueuedEvent{1, offset, 0, resolveSamplerVelocity(pitch, velocity), pitch, route, channel & 15u, 0,
+                                false});
+}
+
+bool KernelEngine::pushNoteOff(int pitch, int offset, unsigned route, unsigned channel) {
+  return queueEvent(QueuedEvent{2, offset, 0, 0.0, pitch, route, channel & 15u, 0, false});
+}
+
+bool KernelEngine::pushController(unsigned controller, double value, int offset, unsigned route, unsigned channel) {
+  if (controller >= 128 || !(value < 128)) return false;
+  return queueEvent(QueuedEvent{3, offset, controller, value, 0, route, channel & 15u, 0, false});
+}
+
+bool KernelEngine::pushProductParameter(unsigned index, unsigned frame, double value, const char* source) {
+  const double sent = singlePrecisionFinite(value);
+  const double status = kernel.pushEvent(kernelHandle, 1, frame, index, sent);
+  if (FILE* trace = kernelTraceFile()) {
+    std::fprintf(trace, "E this=%p blk=%llu frame=%u kind=1 a=%u value=%.17g src=%s status=%g\n",
+                 static_cast<const void*>(this), static_cast<unsigned long long>(currentTraceBlock()), frame, index,
+                 value, source, status);
+  }
+  if (status == 0) {
+    publishedValues[index] = value;
+    return true;
+  }
+  paramsDirty.store(true, std::memory_order_release);
+  return false;
+}
+
+void KernelEngine::republish(const bool touched[kEngineParamCount], int room) {
+  if (!paramsDirty.exchange(false, std::memory_order_acq_rel)) return;
+  for (int id = 0; id < kEngineParamCount; ++id) {
+    if (touched[id]) continue;
+    const double value = paramValues[id].load(std::memory_order_relaxed);
+    if (value == publishedValues[id]) continue;
+    // leave room for the block's own events; the rest go in the next kernel block
+    if (room <= 0) {
+      paramsDirty.store(true, std::memory_order_release);
+      return;
+    }
+    pushProductParameter(static_cast<unsigned>(id), 0, value, "republish");
+    --room;
+  }
+}
+
+void KernelEngine::publishDirtyProductParameters(const bool touched[kEngineParamCount]) {
+  republish(touched, kKernelQueue);
+}
+
+void KernelEngine::sortEventsInPlace() {
+  // insertion sort: equal offsets keep the host's order
+  for (int i = 1; i < eventCount; ++i) {
+    QueuedEvent e = events[i];
+    int j = i - 1;
+    while (j >= 0 && events[j].offset > e.offset) {
+      events[j + 1] = events[j];
+      --j;
+    }
+    events[j + 1] = e;
+  }
+}
+
+void KernelEngine::clearOutputs(float* const* outputs, int numOutputs, int frames) const {
+  if (outputs == nullptr || numOutputs < 1 || frames < 1) return;
+  for (int c = 0; c < numOutputs; ++c)
+    if (outputs[c] != nullptr)
+      for (int i = 0; i < frames; ++i) outputs[c][i] = 0.0f;
+}
+
+void KernelEngine::renderChannel(const float* src, float* dst, int frames) const {
+  if (src == dst) return;
+  for (int i = 0; i < frames; ++i) dst[i] = src[i];
+}
+
+void KernelEngine::failBlock(float* const* outputs, int numOutputs, int frames, unsigned code, uint8_t severity) {
+  clearOutputs(outputs, numOutputs, frames);
+  eventCount = 0;
+  blockFailed = true;
+  outputSilent = true;
+  recordRealtimeDiagnostic(code, severity, kPhaseProcess);
+}
+
+void KernelEngine::recoverKernel() {
+  // the kernel keeps a refused queue; start its instance afresh and resend everything
+  kernel.reset(kernelHandle);
+  resetProductParameterShadow();
+  paramsDirty.store(true, std::memory_order_release);
+}
+
+void KernelEngine::processBlock(const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                int frames) {
+  processBlock(inputs, numInputs, nullptr, 0, outputs, numOutputs, frames);
+}
+
+void KernelEngine::processBlock(const float* const* inputs, int numInputs, const float* const* /*sideChains*/,
+                                int /*numSideChains*/, float* const* outputs, int numOutputs, int frames) {
+  if (!ready) {
+    failBlock(outputs, numOutputs, frames, kCodeProcessFailed, kSeverityFatal);
+    return;
+  }
+  blockFailed = false;
+  outputSilent = false;
+
+  if (frames <= 0) {
+    // a parameter flush: values only, nothing reaches the kernel
+    sortEventsInPlace();
+    for (int e = 0; e < eventCount; ++e)
+      if (events[e].type == 0 && events[e].id < static_cast<unsigned>(kEngineParamCount))
+        paramValues[events[e].id].store(events[e].value, std::memory_order_relaxed);
+    eventCount = 0;
+    return;
+  }
+  if (numOutputs < 1 || outputs == nullptr || frames > maxBlockFrames || kernelHandle == 0 ||
+      outputViewData == nullptr) {
+    failBlock(outputs, numOutputs, frames, kCodeProcessFailed, kSeverityError);
+    return;
+  }
+  if (kernelRateFallback && sampleRate != 48000.0) {
+    processRateConverted(inputs, numInputs, outputs, numOutputs, frames);
+    return;
+  }
+
+  sortEventsInPlace();
+  bool touched[kEngineParamCount] = {};
+  for (int e = 0; e < eventCount; ++e)
+    if (events[e].type == 0 && events[e].offset == 0 && events[e].id < static_cast<unsigned>(kEngineParamCount))
+      touched[events[e].id] = true;
+
+  FILE* trace = kernelTraceFile();
+  int next = 0;  // the queue is sorted: kernel blocks take its entries in turn
+  while (next < eventCount && events[next].offset < 0) ++next;
+  for (int off = 0; off < frames; off += kKernelBlock) {
+    const int n = frames - off < kKernelBlock ? frames - off : kKernelBlock;
+    if (trace != nullptr) {
+      const uint64_t blk = off == 0 ? nextTraceBlock() : currentTraceBlock();
+      std::fprintf(trace, "B this=%p blk=%llu off=%d chunk=%d frames=%d events=%d\n", static_cast<const void*>(this),
+                   static_cast<unsigned long long>(blk), off, n, frames, eventCount);
+    }
+    int end = next;
+    while (end < eventCount && events[end].offset < off + n) ++end;
+    republish(touched, kKernelQueue - (end - next));
+
+    for (; next < end; ++next) {
+      const QueuedEvent& e = events[next];
+      const unsigned frame = static_cast<unsigned>(e.offset - off);
+      double status = -1;
+      if (e.type == 0) {
+        if (e.id < static_cast<unsigned>(kEngineParamCount)) {
+          paramValues[e.id].store(e.value, std::memory_order_relaxed);
+          pushProductParameter(e.id, frame, e.value, "queue");
+        }
+        continue;
+      }
+      if (e.type == 1) status = kernel.pushEvent(kernelHandle, 2, frame, static_cast<uint32_t>(e.pitch), e.value);
+      if (e.type == 2) status = kernel.pushEvent(kernelHandle, 3, frame, static_cast<uint32_t>(e.pitch), 0.0);
+      if (trace != nullptr) {
+        const int kind = e.type == 1 ? 2 : e.type == 2 ? 3 : 0;
+        std::fprintf(trace, "E this=%p blk=%llu frame=%u kind=%d a=%u value=%.17g src=queue status=%g\n",
+                     static_cast<const void*>(this), static_cast<unsigned long long>(currentTraceBlock()), frame, kind,
+                     static_cast<unsigned>(e.pitch), e.value, status);
+      }
+      if (status != 0 && status != -1) recordRealtimeDiagnostic(kCodeEventRejected, kSeverityError, kPhaseProcess);
+    }
+    if (trace != nullptr) std::fflush(trace);
+
+    const double status = kernel.process(kernelHandle, static_cast<uint32_t>(n));
+    if (status == 0) {
+      const float* left = outputViewData;
+      const float* right = outputViewData + kKernelBlock;
+      for (int c = 0; c < numOutputs; ++c) {
+        if (outputs[c] == nullptr) continue;
+        renderChannel(c == 1 ? right : left, outputs[c] + off, n);
+      }
+    } else {
+      blockFailed = true;
+      recordRealtimeDiagnostic(kCodeProcessFailed, kSeverityError, kPhaseProcess);
+      for (int c = 0; c < numOutputs; ++c)
+        if (outputs[c] != nullptr)
+          for (int i = 0; i < n; ++i) outputs[c][off + i] = 0.0f;
+      recoverKernel();
+    }
+  }
+  eventCount = 0;
+
+  bool silent = true;
+  for (int c = 0; c < numOutputs && silent; ++c)
+    if (outputs[c] != nullptr) silent = isZeroChannel(outputs[c], frames);
+  outputSilent = silent;
+}
+
+void KernelEngine::flushParameterEvents() {
+  bool any = false;
+  for (int e = 0; e < eventCount; ++e) {
+    if (events[e].type == 0 && events[e].id < static_cast<unsigned>(kEngineParamCount)) {
+      paramValues[events[e].id].store(events[e].value, std::memory_order_relaxed);
+      any = true;
+    }
+  }
+  if (any) paramsDirty.store(true, std::memory_order_release);
+  eventCount = 0;
+}
+
+}  // namespace ostra
