@@ -1,11 +1,9 @@
 #include "model/json_reader.h"
 
+#include "model/number_text.h"
 #include "model/utf8_text.h"
 
-#include <clocale>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace ostra {
 namespace {
@@ -17,11 +15,6 @@ bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\
 bool isNumberByte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
          c == '+' || c == '-' || c == '.' || c == '_' || c == '(' || c == ')';
-}
-
-locale_t cLocale() {
-  static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return loc;
 }
 
 int hexValue(char c) {
@@ -154,11 +147,11 @@ bool parseNumber(Reader& r, double* out) {
     large.assign(start, n);
     text = large.data();
   }
-  char* taken = text;
-  double value = strtod_l(text, &taken, cLocale());
-  if (taken == text) return false;
+  double value;
+  size_t taken = readDecimalPrefix(text, value);
+  if (taken == 0) return false;
   if (out) *out = value;
-  r.pos = start + (taken - text);
+  r.pos = start + taken;
   return true;
 }
 

@@ -1,8 +1,8 @@
 #include "model/json_write.h"
 
+#include "model/number_text.h"
 #include "model/utf8_text.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace ostra {
@@ -12,11 +12,7 @@ void jsonAppendNumber(std::string& out, double x) {
     out += "null";
     return;
   }
-  // to_chars without a format is the shortest round trip, %f or %e form
-  // whichever is shorter (%f on a tie), in the "C" locale.
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, x);
-  out.append(buf, res.ptr);
+  appendShortestDecimal(out, x);
 }
 
 void jsonAppendQuoted(std::string& out, const char* text) {
