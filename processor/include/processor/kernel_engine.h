@@ -4,9 +4,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "banks/staged_bank.h"
+#include "model/pad_overrides.h"
 #include "model/runtime_health.h"
+#include "model/state_document.h"
 
 namespace ostra {
 
@@ -14,6 +18,12 @@ inline constexpr int kEngineQueueCapacity = 2048;
 inline constexpr int kEngineParamCount = 164;
 inline constexpr int kEngineMaxBlockFrames = 16384;
 inline constexpr uint32_t kRealtimeRingSize = 32;
+
+enum BankRecallOutcome : uint32_t {
+  BANK_RECALL_NONE = 0,
+  BANK_RECALL_NOT_CONTAINED = 2,
+  BANK_RECALL_HASH_MISMATCH = 3,
+};
 
 struct QueuedEvent {
   int32_t type;  // 0 parameter, 1 note on, 2 note off, 3 controller
@@ -84,6 +94,23 @@ class KernelEngine {
   bool pushController(unsigned controller, double value, int offset, unsigned route, unsigned channel);
   void recordRealtimeDiagnostic(unsigned code, uint8_t severity, uint8_t phase);
   double resolveSamplerVelocity(int pitch, double velocity);
+
+  // Sample banks and pad overrides (main thread). The engine plays no bank:
+  // it refuses every staged bank, but pad-override sets are published for real.
+  bool publishRuntimeBank(const std::shared_ptr<const StagedBank>& bank);
+  bool publishSamplerPadOverrides(const SamplerPadOverrides& set);
+  void refreshSamplerPadVelocitySensitivity(const SamplerPadOverrides* set, const StagedBank* bank, unsigned unused);
+  uint32_t recallSampleBank(const StateChunk& chunk);
+  void recordBankRecallFailure(BankRecallOutcome outcome, const char* bankId);
+  void recordRuntimeBankFailure(RuntimeBankOutcome outcome, const char* message, const char* source);
+  bool requestSampleBankIndex(unsigned /*index*/) { return false; }
+  void unloadSampleBankContent() {}
+  const StagedBank* heldBank() const { return stagedBank.get(); }
+  const SamplerPadOverrides* currentPadOverrides() const { return padOverrides.get(); }
+  uint32_t padOverridesPublication() const { return padOverridesGeneration.load(std::memory_order_relaxed); }
+  std::size_t retiredPadOverrideCount() const { return retiredPadOverrides.size(); }
+  // Whether the realtime ring holds entries or drops that no drain has seen.
+  bool realtimeDiagnosticsPending() const;
 
   // Facts for the processor.
   double currentSampleRate() const { return sampleRate; }
@@ -182,6 +209,13 @@ class KernelEngine {
   float* outputViewData = nullptr;
   uint64_t outputViewCount = 0;
 
+  std::shared_ptr<const StagedBank> stagedBank;  // never set: no bank sounds
+  std::shared_ptr<const StagedBank> secondaryBank;
+  std::atomic<const SamplerPadOverrides*> publishedPadOverrides{nullptr};
+  std::atomic<const SamplerPadOverrides*> padOverridesInUse{nullptr};
+  std::atomic<uint32_t> padOverridesGeneration{0};
+  std::shared_ptr<const SamplerPadOverrides> padOverrides;
+  std::vector<std::shared_ptr<const SamplerPadOverrides>> retiredPadOverrides;
   int velocityModeParam = -1;
   int velocityFixedParam = -1;
   int velocityVariationParam = -1;
