@@ -5,8 +5,8 @@
 
 set(LYRANE_VST3_INSTALL_DIR "$ENV{HOME}/.vst3" CACHE STRING
   "Where the install step copies the bundle (a relative path is taken under CMAKE_INSTALL_PREFIX)")
-set(LYRANE_BUNDLE_ARCH "${CMAKE_SYSTEM_PROCESSOR}-linux")
-set(LYRANE_DEFAULT_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/../vst3/exports.map)
+set(LYRANE_BUNDLE_ARCH "${CMAKE_SYSTEM_PROCESSOR}-linux" CACHE INTERNAL "")
+set(LYRANE_DEFAULT_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/../vst3/exports.map CACHE INTERNAL "")
 
 # lyrane_vst3_bundle(target NAME name [OUTPUT_DIR dir] [EXPORT_MAP file] [INSTALL]
 #                    SOURCES src... [LIBS lib...])

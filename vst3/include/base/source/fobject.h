@@ -91,12 +91,12 @@ T* FCast(FObject* obj)
 
 // queryInterface as a chain: own interfaces first, then the base class's answer.
 #define DEFINE_INTERFACES                                                                     \
-    ::Steinberg::tresult PLUGIN_API queryInterface(const ::Steinberg::TUID iid, void** obj) \
+    ::Steinberg::tresult PLUGIN_API queryInterface(const ::Steinberg::TUID _iid, void** obj) \
         override                                                                              \
     {
-#define DEF_INTERFACE(InterfaceName) QUERY_INTERFACE(iid, obj, InterfaceName::iid, InterfaceName)
+#define DEF_INTERFACE(InterfaceName) QUERY_INTERFACE(_iid, obj, InterfaceName::iid, InterfaceName)
 #define END_DEFINE_INTERFACES(BaseClass)      \
-    return BaseClass::queryInterface(iid, obj); \
+    return BaseClass::queryInterface(_iid, obj); \
     }
 
 #define DEF_INTERFACES_1(InterfaceName, BaseClass) \

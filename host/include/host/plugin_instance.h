@@ -1,0 +1,111 @@
+// One plug-in as a host drives it: processor and controller created from a
+// module's factory, initialized, connected through proxies, set up, processed,
+// saved and restored, and torn down in the order real hosts use.
+#pragma once
+
+#include "host/component_handler.h"
+#include "host/connection_proxy.h"
+#include "host/host_application.h"
+#include "host/module.h"
+#include "host/plug_frame.h"
+#include "host/process_buffers.h"
+#include "host/run_loop.h"
+#include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ostra::host {
+
+// Both components' state as opaque bytes.
+struct PluginState {
+    std::string component;
+    std::string controller;
+};
+
+class PluginInstance {
+public:
+    // Creates the processor of class `cls` and its controller. Null with a
+    // message when a step fails; what was made is torn down again.
+    static std::unique_ptr<PluginInstance> create(Module& module, const ClassRecord& cls, std::string& error);
+    ~PluginInstance();
+    PluginInstance(const PluginInstance&) = delete;
+    PluginInstance& operator=(const PluginInstance&) = delete;
+
+    Steinberg::Vst::IComponent* component() const { return comp; }
+    Steinberg::Vst::IAudioProcessor* processor() const { return audio; }
+    Steinberg::Vst::IEditController* controller() const { return edit; }
+    HostApplication& hostApplication() { return *host; }
+    ComponentHandler& componentHandler() { return *handler; }
+    RunLoop& runLoop() { return *loop; }
+    PlugFrame& plugFrame() { return *frame; }
+
+    // Activates every bus, sets up processing at `sampleRate` with blocks of
+    // at most `maxBlock` frames, activates the component and starts processing.
+    bool start(double sampleRate, Steinberg::int32 maxBlock, std::string& error);
+    // Stops processing and deactivates (also done by the destructor).
+    void stop();
+    bool started() const { return running; }
+
+    // One process call of `numSamples` (0 is a parameter flush) with the given
+    // inputs (either may be null). Returns the processor's result.
+    Steinberg::tresult process(Steinberg::int32 numSamples, ParameterChanges* changes, EventList* events);
+    Steinberg::int32 outputBusCount() const { return static_cast<Steinberg::int32>(outputs.size()); }
+    Steinberg::int32 outputChannelCount(Steinberg::int32 bus) const;
+    const float* output(Steinberg::int32 bus, Steinberg::int32 channel) const;
+    Steinberg::uint64 silenceFlags(Steinberg::int32 bus) const;
+    ParameterChanges& outputParameterChanges() { return *outChanges; }
+    EventList& outputEvents() { return *outEvents; }
+    Steinberg::Vst::ProcessContext& processContext() { return context; }
+
+    // getState of both components; the controller part may be empty.
+    bool saveState(PluginState& state, std::string& error);
+    // setState on the processor, the same bytes to the controller's
+    // setComponentState, then the controller's own setState.
+    bool restoreState(const PluginState& state, std::string& error);
+
+    // What went wrong without stopping the instance (a missing controller).
+    const std::vector<std::string>& problems() const { return warnings; }
+
+    // Creates the "editor" view; null when the controller has none.
+    Steinberg::IPtr<Steinberg::IPlugView> createView();
+
+private:
+    PluginInstance();
+    bool initialize(Module& module, const ClassRecord& cls, std::string& error);
+    void allocateBuffers(Steinberg::int32 maxBlock);
+
+    Steinberg::IPtr<Steinberg::IPluginFactory3> factory3;
+    Steinberg::IPtr<RunLoop> loop;
+    Steinberg::IPtr<HostApplication> host;
+    Steinberg::IPtr<ComponentHandler> handler;
+    Steinberg::IPtr<PlugFrame> frame;
+    Steinberg::IPtr<Steinberg::Vst::IComponent> comp;
+    Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> audio;
+    Steinberg::IPtr<Steinberg::Vst::IEditController> edit;
+    bool componentInitialized = false;
+    bool controllerInitialized = false;
+    bool singleComponent = false; // the component is its own controller
+    Steinberg::IPtr<ConnectionProxy> componentToController;
+    Steinberg::IPtr<ConnectionProxy> controllerToComponent;
+
+    std::vector<std::string> warnings;
+    bool running = false;
+    Steinberg::int32 blockCapacity = 0;
+    std::vector<std::vector<std::vector<float>>> inputStorage;  // bus, channel, frame
+    std::vector<std::vector<std::vector<float>>> outputStorage;
+    std::vector<std::vector<float*>> inputPointers;
+    std::vector<std::vector<float*>> outputPointers;
+    std::vector<Steinberg::Vst::AudioBusBuffers> inputs;
+    std::vector<Steinberg::Vst::AudioBusBuffers> outputs;
+    Steinberg::IPtr<ParameterChanges> outChanges;
+    Steinberg::IPtr<EventList> outEvents;
+    Steinberg::Vst::ProcessContext context{};
+};
+
+} // namespace ostra::host

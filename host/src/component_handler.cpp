@@ -1,0 +1,68 @@
+#include "host/component_handler.h"
+
+namespace ostra::host {
+
+using namespace Steinberg;
+
+tresult PLUGIN_API ComponentHandler::beginEdit(Vst::ParamID id)
+{
+    edits.push_back({EditRecord::Kind::Begin, id, 0.});
+    return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue valueNormalized)
+{
+    edits.push_back({EditRecord::Kind::Perform, id, valueNormalized});
+    return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::endEdit(Vst::ParamID id)
+{
+    edits.push_back({EditRecord::Kind::End, id, 0.});
+    return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
+{
+    restarts.push_back(flags);
+    return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::setDirty(TBool state)
+{
+    dirty = state != 0;
+    return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::requestOpenEditor(FIDString name)
+{
+    editorRequests.emplace_back(name ? name : "");
+    return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::startGroupEdit()
+{
+    ++openGroups;
+    return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::finishGroupEdit()
+{
+    if (openGroups == 0)
+        return kResultFalse;
+    --openGroups;
+    return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::notifyUnitSelection(Vst::UnitID /*unitId*/)
+{
+    return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::notifyProgramListChange(Vst::ProgramListID listId, int32 /*programIndex*/)
+{
+    programListChanges.push_back(listId);
+    return kResultOk;
+}
+
+} // namespace ostra::host

@@ -1,0 +1,23 @@
+#include "host/plug_frame.h"
+
+namespace ostra::host {
+
+using namespace Steinberg;
+
+tresult PLUGIN_API PlugFrame::resizeView(IPlugView* view, ViewRect* newSize)
+{
+    if (!view || !newSize)
+        return kInvalidArgument;
+    resizes.push_back(*newSize);
+    view->onSize(newSize);
+    return kResultTrue;
+}
+
+tresult PlugFrame::queryExtra(const TUID _iid, void** obj)
+{
+    if (runLoop && FUnknownPrivate::iidEqual(_iid, Linux::IRunLoop::iid))
+        return runLoop->queryInterface(_iid, obj);
+    return kNoInterface;
+}
+
+} // namespace ostra::host

@@ -1,0 +1,346 @@
+#include "host/plugin_instance.h"
+
+#include "host/memory_stream.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <algorithm>
+
+namespace ostra::host {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+IPtr<FUnknown> createFromFactory(IPluginFactory* factory, const TUID cid, const FUID& iid)
+{
+    void* obj = nullptr;
+    if (factory->createInstance(cid, iid.toTUID(), &obj) != kResultOk || !obj)
+        return nullptr;
+    return owned(static_cast<FUnknown*>(obj));
+}
+
+// Controller calls may answer "not implemented"; only a refusal counts as failure.
+bool refused(tresult result)
+{
+    return result != kResultOk && result != kNotImplemented;
+}
+
+} // namespace
+
+PluginInstance::PluginInstance()
+    : loop(owned(new RunLoop())),
+      host(owned(new HostApplication(u"lyrane-host", loop))),
+      handler(owned(new ComponentHandler())),
+      frame(owned(new PlugFrame(loop))),
+      outChanges(owned(new ParameterChanges())),
+      outEvents(owned(new EventList()))
+{
+}
+
+std::unique_ptr<PluginInstance> PluginInstance::create(Module& module, const ClassRecord& cls, std::string& error)
+{
+    std::unique_ptr<PluginInstance> instance(new PluginInstance());
+    if (!instance->initialize(module, cls, error))
+        return nullptr;
+    return instance;
+}
+
+bool PluginInstance::initialize(Module& module, const ClassRecord& cls, std::string& error)
+{
+    IPluginFactory* factory = module.factory();
+    if (!factory) {
+        error = "the module has no factory";
+        return false;
+    }
+    factory3 = FUnknownPtr<IPluginFactory3>(factory);
+    if (factory3)
+        factory3->setHostContext(static_cast<IHostApplication*>(host.get()));
+
+    IPtr<FUnknown> created = createFromFactory(factory, cls.cid, IComponent::iid);
+    comp = FUnknownPtr<IComponent>(created);
+    if (!comp) {
+        error = "cannot create a component of class \"" + cls.name + "\"";
+        return false;
+    }
+    if (comp->initialize(static_cast<IHostApplication*>(host.get())) != kResultOk) {
+        error = "the component \"" + cls.name + "\" refused to initialize";
+        return false;
+    }
+    componentInitialized = true;
+    audio = FUnknownPtr<IAudioProcessor>(comp);
+    if (!audio) {
+        error = "class \"" + cls.name + "\" is no audio processor";
+        return false;
+    }
+
+    edit = FUnknownPtr<IEditController>(comp);
+    if (edit) {
+        singleComponent = true;
+    } else {
+        TUID controllerId;
+        if (comp->getControllerClassId(controllerId) == kResultTrue) {
+            edit = FUnknownPtr<IEditController>(createFromFactory(factory, controllerId, IEditController::iid));
+            if (!edit) {
+                // the processor still plays; a host would show no parameters
+                warnings.push_back("the factory cannot create the controller of \"" + cls.name +
+                                   "\"; running without it");
+                return true;
+            }
+            if (edit->initialize(static_cast<IHostApplication*>(host.get())) != kResultOk) {
+                error = "the controller of \"" + cls.name + "\" refused to initialize";
+                edit = nullptr;
+                return false;
+            }
+            controllerInitialized = true;
+        }
+    }
+    if (!edit)
+        return true; // a processor without a controller still plays
+
+    if (!singleComponent) {
+        FUnknownPtr<IConnectionPoint> componentPoint(comp);
+        FUnknownPtr<IConnectionPoint> controllerPoint(edit);
+        if (componentPoint && controllerPoint) {
+            componentToController = owned(new ConnectionProxy(componentPoint));
+            controllerToComponent = owned(new ConnectionProxy(controllerPoint));
+            if (componentToController->connect(controllerPoint) != kResultOk ||
+                controllerToComponent->connect(componentPoint) != kResultOk) {
+                error = "the components of \"" + cls.name + "\" refused to connect";
+                return false;
+            }
+        }
+    }
+    edit->setComponentHandler(handler);
+
+    IPtr<MemoryStream> state = owned(new MemoryStream());
+    if (comp->getState(state) == kResultOk) {
+        state->rewind();
+        edit->setComponentState(state);
+    }
+    return true;
+}
+
+PluginInstance::~PluginInstance()
+{
+    stop();
+    if (edit)
+        edit->setComponentHandler(nullptr);
+    if (componentToController)
+        componentToController->disconnectAll();
+    if (controllerToComponent)
+        controllerToComponent->disconnectAll();
+    componentToController = nullptr;
+    controllerToComponent = nullptr;
+    if (edit && controllerInitialized)
+        edit->terminate();
+    edit = nullptr;
+    audio = nullptr;
+    if (comp && componentInitialized)
+        comp->terminate();
+    comp = nullptr;
+    if (factory3)
+        factory3->setHostContext(nullptr);
+    loop->clear();
+}
+
+void PluginInstance::allocateBuffers(int32 maxBlock)
+{
+    blockCapacity = maxBlock;
+    const auto build = [&](BusDirection dir, auto& storage, auto& pointers, auto& buses) {
+        const int32 count = comp->getBusCount(kAudio, dir);
+        storage.assign(static_cast<size_t>(std::max(count, 0)), {});
+        pointers.assign(storage.size(), {});
+        buses.assign(storage.size(), AudioBusBuffers{});
+        for (size_t b = 0; b < storage.size(); ++b) {
+            BusInfo info{};
+            comp->getBusInfo(kAudio, dir, static_cast<int32>(b), info);
+            const auto channels = static_cast<size_t>(std::max(info.channelCount, 0));
+            storage[b].assign(channels, std::vector<float>(static_cast<size_t>(maxBlock), 0.f));
+            for (auto& channel : storage[b])
+                pointers[b].push_back(channel.data());
+            buses[b].numChannels = static_cast<int32>(channels);
+            buses[b].channelBuffers32 = pointers[b].data();
+        }
+    };
+    build(kInput, inputStorage, inputPointers, inputs);
+    build(kOutput, outputStorage, outputPointers, outputs);
+}
+
+bool PluginInstance::start(double sampleRate, int32 maxBlock, std::string& error)
+{
+    if (running)
+        return true;
+    if (maxBlock <= 0 || !(sampleRate > 0)) {
+        error = "sample rate and block size must be positive";
+        return false;
+    }
+    for (MediaType type : {kAudio, kEvent}) {
+        for (BusDirection dir : {kInput, kOutput}) {
+            for (int32 i = 0; i < comp->getBusCount(type, dir); ++i)
+                comp->activateBus(type, dir, i, true);
+        }
+    }
+
+    // hand the processor its own arrangements back, as hosts do before setup
+    std::vector<SpeakerArrangement> ins(static_cast<size_t>(comp->getBusCount(kAudio, kInput)));
+    std::vector<SpeakerArrangement> outs(static_cast<size_t>(comp->getBusCount(kAudio, kOutput)));
+    for (size_t i = 0; i < ins.size(); ++i)
+        audio->getBusArrangement(kInput, static_cast<int32>(i), ins[i]);
+    for (size_t i = 0; i < outs.size(); ++i)
+        audio->getBusArrangement(kOutput, static_cast<int32>(i), outs[i]);
+    if (!ins.empty() || !outs.empty()) {
+        if (audio->setBusArrangements(ins.data(), static_cast<int32>(ins.size()), outs.data(),
+                                      static_cast<int32>(outs.size())) != kResultTrue) {
+            error = "the processor refused its own bus arrangement";
+            return false;
+        }
+    }
+
+    ProcessSetup setup{kRealtime, kSample32, maxBlock, sampleRate};
+    if (audio->setupProcessing(setup) != kResultOk) {
+        error = "the processor refused setupProcessing";
+        return false;
+    }
+    allocateBuffers(maxBlock);
+    if (comp->setActive(true) != kResultOk) {
+        error = "the processor refused to activate";
+        return false;
+    }
+    audio->setProcessing(true); // "not implemented" is a fine answer
+    running = true;
+
+    context = ProcessContext{};
+    context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid |
+                    ProcessContext::kProjectTimeMusicValid | ProcessContext::kContTimeValid;
+    context.sampleRate = sampleRate;
+    context.tempo = 120.0;
+    context.timeSigNumerator = 4;
+    context.timeSigDenominator = 4;
+    return true;
+}
+
+void PluginInstance::stop()
+{
+    if (!running)
+        return;
+    audio->setProcessing(false);
+    comp->setActive(false);
+    running = false;
+}
+
+tresult PluginInstance::process(int32 numSamples, ParameterChanges* changes, EventList* events)
+{
+    if (!running)
+        return kNotInitialized;
+    if (numSamples < 0 || numSamples > blockCapacity)
+        return kInvalidArgument;
+    for (auto& bus : outputStorage) {
+        for (auto& channel : bus)
+            std::fill(channel.begin(), channel.end(), 0.f);
+    }
+    for (auto& bus : outputs)
+        bus.silenceFlags = 0;
+    outChanges->clear();
+    outEvents->clear();
+
+    ProcessData data;
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = numSamples;
+    data.numInputs = static_cast<int32>(inputs.size());
+    data.numOutputs = static_cast<int32>(outputs.size());
+    data.inputs = inputs.empty() ? nullptr : inputs.data();
+    data.outputs = outputs.empty() ? nullptr : outputs.data();
+    data.inputParameterChanges = changes;
+    data.outputParameterChanges = outChanges;
+    data.inputEvents = events;
+    data.outputEvents = outEvents;
+    data.processContext = &context;
+    const tresult result = audio->process(data);
+
+    context.projectTimeSamples += numSamples;
+    context.continousTimeSamples += numSamples;
+    context.projectTimeMusic += numSamples / context.sampleRate * context.tempo / 60.0;
+    return result;
+}
+
+int32 PluginInstance::outputChannelCount(int32 bus) const
+{
+    if (bus < 0 || bus >= outputBusCount())
+        return 0;
+    return outputs[static_cast<size_t>(bus)].numChannels;
+}
+
+const float* PluginInstance::output(int32 bus, int32 channel) const
+{
+    if (channel < 0 || channel >= outputChannelCount(bus))
+        return nullptr;
+    return outputStorage[static_cast<size_t>(bus)][static_cast<size_t>(channel)].data();
+}
+
+uint64 PluginInstance::silenceFlags(int32 bus) const
+{
+    if (bus < 0 || bus >= outputBusCount())
+        return 0;
+    return outputs[static_cast<size_t>(bus)].silenceFlags;
+}
+
+bool PluginInstance::saveState(PluginState& state, std::string& error)
+{
+    IPtr<MemoryStream> componentStream = owned(new MemoryStream());
+    if (comp->getState(componentStream) != kResultOk) {
+        error = "the processor could not save its state";
+        return false;
+    }
+    state.component = componentStream->text();
+    state.controller.clear();
+    if (edit && !singleComponent) {
+        IPtr<MemoryStream> controllerStream = owned(new MemoryStream());
+        const tresult result = edit->getState(controllerStream);
+        if (refused(result)) {
+            error = "the controller could not save its state";
+            return false;
+        }
+        state.controller = controllerStream->text();
+    }
+    return true;
+}
+
+bool PluginInstance::restoreState(const PluginState& state, std::string& error)
+{
+    IPtr<MemoryStream> componentStream = owned(new MemoryStream(state.component));
+    if (comp->setState(componentStream) != kResultOk) {
+        error = "the processor refused the saved state";
+        return false;
+    }
+    if (!edit)
+        return true;
+    IPtr<MemoryStream> mirror = owned(new MemoryStream(state.component));
+    if (refused(edit->setComponentState(mirror))) {
+        error = "the controller refused the processor's state";
+        return false;
+    }
+    if (!singleComponent && !state.controller.empty()) {
+        IPtr<MemoryStream> controllerStream = owned(new MemoryStream(state.controller));
+        if (refused(edit->setState(controllerStream))) {
+            error = "the controller refused its saved state";
+            return false;
+        }
+    }
+    return true;
+}
+
+IPtr<IPlugView> PluginInstance::createView()
+{
+    if (!edit)
+        return nullptr;
+    IPtr<IPlugView> view = owned(edit->createView(ViewType::kEditor));
+    if (view)
+        view->setFrame(frame);
+    return view;
+}
+
+} // namespace ostra::host
