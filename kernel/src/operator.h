@@ -18,7 +18,12 @@ void pitchEnvelopeAdvance(VoiceEngineState& v, int slot, int stage);
 inline double advancePhase(VoiceEngineState& v, int index, double increment) {
   double old = v.opPhase[index];
   double p = old + increment;
-  for (int n = 0; p >= TWO_PI && n < LYRANE_MAX_PHASE_WRAPS; ++n) p -= TWO_PI;
+  if (p >= TWO_PI * LYRANE_MAX_PHASE_WRAPS) {
+    // the bounded loop could not bring it below one turn; skip straight to the floor
+    p = p - TWO_PI * std::floor(p / TWO_PI);
+  } else {
+    for (int n = 0; p >= TWO_PI && n < LYRANE_MAX_PHASE_WRAPS; ++n) p -= TWO_PI;
+  }
   if (v.lane[0] == LYRANE_LANE_WRAP) {
     if (p >= TWO_PI) p = p - TWO_PI * std::floor(p / TWO_PI);
   } else {

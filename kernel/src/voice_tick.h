@@ -3,6 +3,8 @@
 // because the render calls it once per sounding slot and frame.
 #pragma once
 
+#include <cmath>
+
 #include "kmath.h"
 #include "knum.h"
 #include "operator.h"
@@ -76,7 +78,9 @@ inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mo
       continue;
     }
     const double depth = AMP_MOD_DEPTH[static_cast<std::size_t>(v.opAmpModSensitivity[i])];
-    const double phase = advancePhase(v, i, pitch * v.opIncrement[i] * (v.opFixed[i] == 0 ? glideRatio : 1));
+    double step = pitch * v.opIncrement[i] * (v.opFixed[i] == 0 ? glideRatio : 1);
+    if (!std::isfinite(step)) step = 0;  // an extreme transpose can overflow the product
+    const double phase = advancePhase(v, i, step);
     const double w = kSin(m + phase);
 
     const int stage = v.envStage[i];

@@ -291,7 +291,7 @@ TEST_F(KernelTest, OperatorExtremeFrequencySettingsKeepTheOutputFinite) {
 // and LFO all raising the pitch: the product of increment and pitch factors
 // in the tick overflows to infinity and the phase turns NaN.
 // Left disabled: the tick does not yet guard that product.
-TEST_F(KernelTest, DISABLED_OperatorOverflowingPitchProductKeepsTheOutputFinite) {
+TEST_F(KernelTest, OperatorOverflowingPitchProductKeepsTheOutputFinite) {
   Synth s;
   const Setting settings[] = {
       {LYRANE_PARAM_VOICE_TRANSPOSE, 12241},       {LYRANE_PARAM_VOICE_MODE, 2},
