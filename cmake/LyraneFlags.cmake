@@ -2,6 +2,12 @@
 # order of floating-point operations, so no contraction and no fast-math anywhere.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+option(LYRANE_TSAN "Build with ThreadSanitizer" OFF)
+if(LYRANE_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(LYRANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
