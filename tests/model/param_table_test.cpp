@@ -1,5 +1,7 @@
 #include "model/param_table.h"
 
+#include "test_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,11 +11,7 @@
 namespace ostra {
 namespace {
 
-const ostra_param_desc& rowOf(const char* path) {
-  int i = ostraParamIndexForPath(path);
-  EXPECT_GE(i, 0) << path;
-  return OSTRA_PARAMS[i < 0 ? 0 : i];
-}
+using test::rowOf;
 
 TEST(ParamTable, RowsAreConsistent) {
   for (uint32_t i = 0; i < OSTRA_PARAM_COUNT; ++i) {

@@ -1,5 +1,7 @@
 #include "model/param_text.h"
 
+#include "test_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,11 +10,7 @@
 namespace ostra {
 namespace {
 
-const ostra_param_desc& rowOf(const char* path) {
-  int i = ostraParamIndexForPath(path);
-  EXPECT_GE(i, 0) << path;
-  return OSTRA_PARAMS[i < 0 ? 0 : i];
-}
+using test::rowOf;
 
 TEST(ParamText, DisplayText) {
   struct Case {

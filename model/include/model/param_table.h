@@ -34,7 +34,7 @@ struct ostra_param_desc {
   const char* const* options;
 };
 
-extern const ostra_param_desc OSTRA_PARAMS[OSTRA_PARAM_COUNT];
+extern const ostra_param_desc (&OSTRA_PARAMS)[OSTRA_PARAM_COUNT];
 
 // Plain value (what the kernel, the documents and the page use) to normalized (0..1).
 double ostra_param_normalize(const ostra_param_desc& row, double plain);
