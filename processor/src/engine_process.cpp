@@ -42,7 +42,8 @@ bool KernelEngine::queueEvent(const QueuedEvent& e) {
 }
 
 bool KernelEngine::pushParamNormalized(unsigned id, double normalized, int offset) {
-  if (id >= static_cast<unsigned>(kEngineParamCount)) return false;
+  // the plain-value rule would turn some non-finite points into a bound
+  if (id >= static_cast<unsigned>(kEngineParamCount) || !std::isfinite(normalized)) return false;
   const double plain = ostra_param_to_plain(OSTRA_PARAMS[id], normalized);
   if (!std::isfinite(plain)) return false;
   return queueEvent(QueuedEvent{0, offset, id, plain, 0, 0, 0, 0, false});

@@ -70,7 +70,9 @@ uint32_t KernelEngine::recallSampleBank(const StateChunk& chunk) {
 void KernelEngine::recordBankRecallFailure(BankRecallOutcome outcome, const char* bankId) {
   if (outcome != BANK_RECALL_NOT_CONTAINED && outcome != BANK_RECALL_HASH_MISMATCH) return;
   char detail[128];
-  std::snprintf(detail, sizeof detail, "{\"bank\":\"%s\",\"banks\":%u}", bankId != nullptr ? bankId : "", 0u);
+  // a long bank id is cut to the field
+  if (std::snprintf(detail, sizeof detail, "{\"bank\":\"%s\",\"banks\":%u}", bankId != nullptr ? bankId : "", 0u) < 0)
+    detail[0] = '\0';
   if (outcome == BANK_RECALL_NOT_CONTAINED) {
     recordDiagnostic(kCodeBankMissing, kSeverityError, kPhaseState,
                      "state recall named a bank this build does not contain; parameters kept, output silent, no "
