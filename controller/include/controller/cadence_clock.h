@@ -1,0 +1,31 @@
+// Repeating timers on the host's Linux run loop. A clock started before any
+// run loop is known waits, and starts ticking once one is offered (from a
+// host context, a plug-in frame or the factory's host context). Main thread only.
+#pragma once
+
+namespace Steinberg {
+class FUnknown;
+}
+
+namespace ostra {
+
+struct CadenceClock;
+using CadenceCallback = void (*)(void* context);
+
+inline constexpr double kDefaultCadenceSeconds = 1.0 / 30.0;
+
+// Null for a null callback. An interval that is not above 0 (NaN included)
+// means kDefaultCadenceSeconds.
+CadenceClock* startCadenceClock(CadenceCallback callback, void* context, double intervalSeconds);
+// Stops the clock for good and frees the handle; null is ignored.
+void stopCadenceClock(CadenceClock* clock);
+
+// `source` may give Steinberg::Linux::IRunLoop; if so, it becomes the loop of
+// clocks started from now on, and every waiting clock starts on it. True when
+// it gave one.
+bool offerCadenceRunLoop(Steinberg::FUnknown* source);
+
+// Whether the clock has a run loop yet (tests and diagnostics).
+bool cadenceClockRunning(const CadenceClock* clock);
+
+} // namespace ostra

@@ -1,0 +1,192 @@
+// The edit controller: the host's parameters and factory voices, MIDI
+// mapping from the CC map, the controller state, the processor's messages and
+// the editor page's bridge. Main thread only.
+#pragma once
+
+#include "banks/bank_control.h"
+#include "controller/bridge_host.h"
+#include "controller/cadence_clock.h"
+#include "model/cc_map.h"
+#include "model/diagnostic_blocks.h"
+#include "model/host_facts.h"
+#include "model/lifecycle_log.h"
+#include "model/param_table.h"
+#include "model/transport_feed.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ostra {
+
+struct BridgeMessage;
+
+class OstraController : public Steinberg::Vst::EditControllerEx1,
+                        public Steinberg::Vst::IMidiMapping,
+                        public BridgeHost {
+public:
+  // The controller's side of the bank control's host interface.
+  class BankBridge : public BankControlHost {
+  public:
+    explicit BankBridge(OstraController& owner) : controller(owner) {}
+    void sendBankJson(const std::string& text) override;
+    void editParam(uint32_t id, double plain) override;
+    double readParam(uint32_t id) const override;
+    void requestRuntimeBank(const std::string& source, const std::string& directory, const std::string& sha256,
+                            const std::string& instrument) override;
+    bool applyPadOverrides(const SamplerPadOverrides& pads) override;
+    bool pickFolder(std::string& path, std::string& error) override;
+    void notePresetSelected(const std::string& id, const std::string& name) override;
+
+  private:
+    OstraController& controller;
+  };
+
+  OstraController();
+  ~OstraController() override;
+
+  // The class factory's create function: the IEditController with one reference.
+  static Steinberg::FUnknown* createInstance(void* context);
+  // The controller behind `unknown` when it is one of this module's live
+  // controllers; null for anything else (no reference is kept).
+  static OstraController* fromUnknown(Steinberg::FUnknown* unknown);
+
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+  Steinberg::uint32 PLUGIN_API addRef() override { return EditControllerEx1::addRef(); }
+  Steinberg::uint32 PLUGIN_API release() override { return EditControllerEx1::release(); }
+  OBJ_METHODS(OstraController, EditControllerEx1)
+
+  Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+  Steinberg::tresult PLUGIN_API terminate() override;
+  Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+  Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+  Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
+  Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+  Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
+                                                   Steinberg::Vst::ParamValue value) override;
+  Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+  Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                            Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                            Steinberg::Vst::ParamID& id) override;
+
+  // BridgeHost
+  void handleBridgeMessage(const char* bytes, size_t length) override;
+  void setBridgeSink(BridgeSink sink) override;
+  void onEditorOpened() override;
+  void onEditorClosed() override;
+  void onEditorError(const char* reason) override;
+
+  // Core
+  void captureHostIdentity(Steinberg::FUnknown* context);
+  void refreshPresetState();
+  void applyFactoryPreset(uint32_t row);
+  bool presetDirty();
+  void startCadenceClock();
+  void stopCadenceClock();
+  DiagnosticLifecycleEvent& recordLifecycle(DiagnosticLifecycleKind kind, int64_t frame = -1);
+  void emitLifecycle(DiagnosticLifecycleKind kind, int64_t frame = -1);
+
+  // State and processor messages
+  void adoptCcMap(const CcMap& map, bool notifyUi);
+  void sendCcMapToProcessor();
+  void adoptHostFacts(const HostFacts& facts);
+  void adoptTransportFact(const TransportFact& fact);
+  void tickCadence();
+  void pollTransport();
+  void drainProcessorFeeds();
+  void sendResetCounters();
+  double cadenceIntervalSeconds() const;
+  void adoptSignalMessage(const void* /*bytes*/, size_t /*length*/) {}
+  void bridgeHostTempo(const TransportFact& /*fact*/) {}
+  void handleStimulus(const void* /*stimulus*/, const char* /*kind*/) {}
+  void sendStimulusToProcessor(const void* /*stimulus*/) {}
+  bool applyPresetStimulus(const void* /*stimulus*/) { return false; }
+  void sendDiagnosticReport() {}
+
+  // Page bridge
+  void sendHello();
+  void sendParamChanged(uint32_t id, double normalized);
+  void sendToUi(const std::string& text);
+  void publishLastLifecycle();
+  void replayLifecycle();
+  void sendBankState(const char* reason, const char* errorCode, const char* requestedId);
+  void sendPresetLoadedToProcessor(const std::string& id);
+
+  // Read access for the editor, the diagnostics bridge and tests.
+  const HostFacts& currentHostFacts() const { return hostFacts; }
+  const PresetStateFacts& currentPresetState() const { return presetState; }
+  const DiagnosticLifecycleLog& lifecycle() const { return lifecycleLog; }
+  const CcMap& currentCcMap() const { return ccMap; }
+  bool hasCcMap() const { return ccMapPresent; }
+  const std::string& runtimeReport() const { return lastRuntimeReport; }
+  const BankControl& bankState() const { return bankControl; }
+  uint32_t subscribedFeeds() const { return feedMask; }
+  double subscribedHz() const { return feedHz; }
+  bool hostFeedActive() const { return hostFeedOn; }
+  bool cadenceClockActive() const { return cadenceClock != nullptr; }
+  const CadenceClock* cadence() const { return cadenceClock; }
+
+private:
+  // Page dispatch steps.
+  void handleSubscribe(const BridgeMessage& message);
+  void handleLoadFactoryPreset(const std::string& id);
+  void handleSetParam(const BridgeMessage& message);
+  void handlePageGetState();
+  void handlePageSetState(const BridgeMessage& message, size_t length);
+
+  // Processor messages.
+  // A host message with this id; null when the host gives none.
+  Steinberg::Vst::IMessage* newMessage(const char* id);
+  void sendJsonToProcessor(const char* id, const void* bytes, size_t length);
+  bool sendTransportPoll();
+  void adoptRuntimeReport(const char* bytes, size_t length);
+  void adoptLifecycleName(const char* bytes, size_t length);
+  void recordHostChange(DiagnosticLifecycleKind kind, const HostFacts& previous);
+
+  // Applies a decoded state document's values, CC map and pads (component or page).
+  void restoreParameterValues(const double* values, const uint8_t* present);
+  // The state document of the current values (page "ostra.getState").
+  std::string currentStateJson() const;
+  std::string controllerStateJson() const;
+  double plainValue(uint32_t id) const;
+
+  BankBridge bankBridge;
+  BankControl bankControl;
+  BridgeSink bridgeSink;
+  int32_t uiEchoId = -1;
+  double uiEchoNormalized = -1.0;
+  CcMap ccMap;
+  bool ccMapPresent = false;
+  std::string lastRuntimeReport;
+  HostFacts hostFacts;
+  bool hostFeedOn = false;
+  uint32_t hostChangedSequence = 0;
+  PresetStateFacts presetState;
+  double presetBaseline[OSTRA_PARAM_COUNT] = {};
+  bool presetBaselinePresent = false;
+  uint32_t feedMask = 0;
+  double feedHz = 0;
+  DiagnosticLifecycleLog lifecycleLog;
+  TransportFact lastTransport;
+  bool hasTransport = false;
+  double lastTransportSendMs = -1.0;
+  bool pendingTransportReset = false;
+  CadenceClock* cadenceClock = nullptr;
+  double previousTempo = 0;
+  int32_t previousNumerator = 0;
+  int32_t previousDenominator = 0;
+};
+
+// The program-change parameter's row for a normalized value: halves away from
+// zero, negative values give 63, and NaN gives -1 (no voice).
+int32_t programRowForValue(double value);
+
+// Validator host by substring of the host's name (HostValidator values).
+uint8_t validatorHostFromName(const char* name);
+
+// The editor view (defined by the editor library); a build without it has no editor.
+Steinberg::IPlugView* createWebViewEditor(OstraController* controller, const char* uiRoot) __attribute__((weak));
+
+} // namespace ostra

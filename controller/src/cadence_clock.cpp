@@ -1,0 +1,123 @@
+#include "controller/cadence_clock.h"
+
+#include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/gui/iplugview.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace ostra {
+
+using namespace Steinberg;
+
+namespace {
+
+// The object the run loop holds. It outlives its clock when the host keeps a
+// reference, so a firing after the stop finds no callback and does nothing.
+class ClockTimer : public Linux::ITimerHandler {
+public:
+  ClockTimer(CadenceCallback cb, void* ctx) : callback(cb), context(ctx) {}
+
+  void PLUGIN_API onTimer() override {
+    if (callback) callback(context);
+  }
+  tresult PLUGIN_API queryInterface(const TUID queried, void** obj) override {
+    if (!obj) return kInvalidArgument;
+    if (FUnknownPrivate::iidEqual(queried, FUnknown::iid) ||
+        FUnknownPrivate::iidEqual(queried, Linux::ITimerHandler::iid)) {
+      *obj = static_cast<Linux::ITimerHandler*>(this);
+      addRef();
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32 PLUGIN_API addRef() override { return ++refs; }
+  uint32 PLUGIN_API release() override {
+    const uint32 left = --refs;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  CadenceCallback callback;
+  void* context;
+
+private:
+  virtual ~ClockTimer() = default;
+  std::atomic<uint32> refs{1};
+};
+
+// The run loop that clocks start on, and every clock that exists. The loop is
+// let go with the last clock, so nothing of a host outlives its plug-ins.
+struct ClockRegistry {
+  IPtr<Linux::IRunLoop> loop;
+  std::vector<CadenceClock*> clocks;
+};
+
+ClockRegistry& registry() {
+  static ClockRegistry r;
+  return r;
+}
+
+Linux::TimerInterval intervalMilliseconds(double seconds) {
+  if (!(seconds > 0)) seconds = kDefaultCadenceSeconds;
+  const double ms = std::round(seconds * 1000.0);
+  if (!(ms >= 1)) return 1;
+  if (ms >= 86400000.0) return 86400000; // a day: far enough for any use
+  return static_cast<Linux::TimerInterval>(ms);
+}
+
+} // namespace
+
+struct CadenceClock {
+  IPtr<ClockTimer> timer;
+  Linux::TimerInterval intervalMs = 0;
+  IPtr<Linux::IRunLoop> loop; // set once the timer is registered
+};
+
+namespace {
+
+void attach(CadenceClock& clock, Linux::IRunLoop* loop) {
+  if (clock.loop || !loop) return;
+  if (loop->registerTimer(clock.timer, clock.intervalMs) == kResultOk) clock.loop = loop;
+}
+
+} // namespace
+
+CadenceClock* startCadenceClock(CadenceCallback callback, void* context, double intervalSeconds) {
+  if (!callback) return nullptr;
+  auto* clock = new CadenceClock();
+  clock->timer = owned(new ClockTimer(callback, context));
+  clock->intervalMs = intervalMilliseconds(intervalSeconds);
+  ClockRegistry& r = registry();
+  r.clocks.push_back(clock);
+  attach(*clock, r.loop);
+  return clock;
+}
+
+void stopCadenceClock(CadenceClock* clock) {
+  if (!clock) return;
+  clock->timer->callback = nullptr;
+  if (clock->loop) clock->loop->unregisterTimer(clock->timer);
+  ClockRegistry& r = registry();
+  r.clocks.erase(std::remove(r.clocks.begin(), r.clocks.end(), clock), r.clocks.end());
+  if (r.clocks.empty()) r.loop = nullptr;
+  delete clock;
+}
+
+bool offerCadenceRunLoop(FUnknown* source) {
+  if (!source) return false;
+  FUnknownPtr<Linux::IRunLoop> loop(source);
+  if (!loop) return false;
+  ClockRegistry& r = registry();
+  if (r.clocks.empty()) return true; // held only while a clock may need it
+  r.loop = loop.get();
+  for (CadenceClock* clock : r.clocks) attach(*clock, r.loop);
+  return true;
+}
+
+bool cadenceClockRunning(const CadenceClock* clock) { return clock && clock->loop; }
+
+} // namespace ostra

@@ -1,0 +1,101 @@
+// The controller's state: the processor's document mirrored into the
+// parameters, the controller's own small document, and CC map adoption.
+#include "controller/ostra_controller.h"
+
+#include "model/message_ids.h"
+#include "model/state_document.h"
+#include "processor/state_stream.h"
+
+namespace ostra {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+void OstraController::restoreParameterValues(const double* values, const uint8_t* present) {
+  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
+    if (!present[id]) continue;
+    const double n = ostra_param_normalize(OSTRA_PARAMS[id], values[id]);
+    if (EditControllerEx1::setParamNormalized(id, n) != kResultOk) continue;
+    if (static_cast<int64_t>(id) == uiEchoId && n == uiEchoNormalized)
+      uiEchoId = -1;
+    else
+      sendParamChanged(id, n);
+  }
+}
+
+tresult PLUGIN_API OstraController::setComponentState(IBStream* state) {
+  if (!state) return kResultFalse;
+  std::string text;
+  if (!readWholeStream(state, text)) return kResultFalse;
+  StateChunk chunk;
+  if (!parseStateJson(text.data(), text.size(), chunk)) return kResultFalse;
+
+  presetState.lastStateBytes = static_cast<int64_t>(text.size());
+  restoreParameterValues(chunk.values, chunk.present);
+  if (chunk.ccMapPresent) adoptCcMap(chunk.ccMap, true);
+  bankControl.adoptRestoredPadOverrides(chunk.padsPresent ? chunk.pads : SamplerPadOverrides{});
+  bankControl.sendBankState("restore", nullptr, nullptr);
+
+  DiagnosticLifecycleEvent& e = recordLifecycle(DiagnosticLifecycleKind::stateRestored);
+  e.addNumber("stateBytes", static_cast<double>(text.size()));
+  e.addString("source", "component");
+  publishLastLifecycle();
+  return kResultOk;
+}
+
+tresult PLUGIN_API OstraController::setState(IBStream* state) {
+  if (!state) return kResultFalse;
+  std::string text;
+  if (!readWholeStream(state, text)) return kResultFalse;
+  if (text.empty()) return kResultOk;
+  StateChunk chunk;
+  if (!parseStateJson(text.data(), text.size(), chunk)) return kResultFalse;
+  if (chunk.ccMapPresent) adoptCcMap(chunk.ccMap, true);
+  bankControl.adoptRestoredPadOverrides(chunk.padsPresent ? chunk.pads : SamplerPadOverrides{});
+  bankControl.sendBankState("restore", nullptr, nullptr);
+  return kResultOk;
+}
+
+std::string OstraController::controllerStateJson() const {
+  std::string out = "{";
+  if (ccMapPresent) {
+    out += "\"ccMap\":";
+    writeCcMapJson(out, ccMap);
+  }
+  const SamplerPadOverrides& pads = bankControl.pads();
+  if (!pads.entries.empty()) {
+    if (ccMapPresent) out += ',';
+    out += "\"sampler\":{\"v\":1,\"pads\":";
+    writeSamplerPadOverridesJson(out, pads);
+    out += '}';
+  }
+  out += '}';
+  return out;
+}
+
+tresult PLUGIN_API OstraController::getState(IBStream* state) {
+  if (!state) return kResultFalse;
+  return writeWholeStream(state, controllerStateJson()) ? kResultOk : kResultFalse;
+}
+
+void OstraController::adoptCcMap(const CcMap& map, bool notifyUi) {
+  ccMap = map;
+  ccMapPresent = true;
+  if (componentHandler) componentHandler->restartComponent(kMidiCCAssignmentChanged);
+  sendCcMapToProcessor();
+  recordLifecycle(DiagnosticLifecycleKind::ccMapChanged).addNumber("bindings", ccMap.count);
+  publishLastLifecycle();
+  if (notifyUi && bridgeSink) {
+    std::string text;
+    writeCcMapChangedJson(text, ccMap);
+    sendToUi(text);
+  }
+}
+
+void OstraController::sendCcMapToProcessor() {
+  std::string text;
+  writeCcMapJson(text, ccMap);
+  sendJsonToProcessor(kMsgCcMap, text.data(), text.size());
+}
+
+} // namespace ostra

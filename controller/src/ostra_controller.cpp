@@ -1,0 +1,243 @@
+// The controller's core: parameters, the factory voices as a program list,
+// host identity, program changes and the UI echo pair, MIDI mapping, lifecycle.
+#include "controller/ostra_controller.h"
+
+#include "model/factory_presets.h"
+#include "model/message_ids.h"
+#include "model/ostra_parameter.h"
+#include "model/plugin_ids.h"
+#include "model/utf8_text.h"
+#include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace ostra {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr uint32_t kLastFactoryRow = OSTRA_FACTORY_PRESET_COUNT - 1;
+// The list shares its id with its program-change parameter.
+constexpr ProgramListID kProgramListId = static_cast<ProgramListID>(kProgramChangeParamId);
+
+// This module's live controllers, so that the diagnostics bridge can tell
+// ours from any other edit controller without casting a foreign object.
+std::vector<OstraController*>& liveControllers() {
+  static std::vector<OstraController*> live;
+  return live;
+}
+
+void cadenceTick(void* context) { static_cast<OstraController*>(context)->tickCadence(); }
+
+void widenAscii(const char* text, String128 out) {
+  std::memset(out, 0, sizeof(String128));
+  for (size_t i = 0; text && text[i] && i < 127; ++i) out[i] = static_cast<TChar>(static_cast<unsigned char>(text[i]));
+}
+
+} // namespace
+
+int32_t programRowForValue(double value) {
+  if (std::isnan(value)) return -1;
+  if (value < 0) return static_cast<int32_t>(kLastFactoryRow); // the unsigned wrap lands past the end
+  const double row = std::round(value * static_cast<double>(kLastFactoryRow));
+  return row >= kLastFactoryRow ? static_cast<int32_t>(kLastFactoryRow) : static_cast<int32_t>(row);
+}
+
+uint8_t validatorHostFromName(const char* name) {
+  if (!name) return HOST_VALIDATOR_NONE;
+  auto has = [name](const char* part) { return std::strstr(name, part) != nullptr; };
+  if (has("pluginval") || has("Pluginval")) return HOST_VALIDATOR_PLUGINVAL;
+  if (has("auval")) return HOST_VALIDATOR_AUVAL;
+  if (has("clap-validator") || has("clap_validator")) return HOST_VALIDATOR_CLAP_VALIDATOR;
+  if (has("Validator") || has("validator")) return HOST_VALIDATOR_STEINBERG;
+  if (has("Ostra") || has("ostra")) return HOST_VALIDATOR_OSTRA_PROBE;
+  return HOST_VALIDATOR_NONE;
+}
+
+OstraController::OstraController() : bankBridge(*this), bankControl(bankBridge) {
+  liveControllers().push_back(this);
+}
+
+OstraController::~OstraController() {
+  // a clock left running must not reach a destroyed controller
+  stopCadenceClock();
+  auto& live = liveControllers();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+FUnknown* OstraController::createInstance(void* /*context*/) {
+  return static_cast<IEditController*>(new OstraController());
+}
+
+OstraController* OstraController::fromUnknown(FUnknown* unknown) {
+  if (!unknown) return nullptr;
+  IPtr<IEditController> edit = FUnknownPtr<IEditController>(unknown);
+  if (!edit) return nullptr;
+  for (OstraController* c : liveControllers())
+    if (static_cast<IEditController*>(c) == edit.get()) return c;
+  return nullptr;
+}
+
+tresult PLUGIN_API OstraController::queryInterface(const TUID iid, void** obj) {
+  QUERY_INTERFACE(iid, obj, IMidiMapping::iid, IMidiMapping)
+  QUERY_INTERFACE(iid, obj, IUnitInfo::iid, IUnitInfo)
+  return EditControllerEx1::queryInterface(iid, obj);
+}
+
+tresult PLUGIN_API OstraController::initialize(FUnknown* context) {
+  const tresult result = EditControllerEx1::initialize(context);
+  if (result != kResultOk) return result;
+  captureHostIdentity(context);
+
+  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) parameters.addParameter(new OstraParameter(OSTRA_PARAMS[id]));
+
+  String128 name;
+  widenAscii("Root", name);
+  addUnit(new Unit(name, kRootUnitId, kNoParentUnitId, kProgramListId));
+
+  widenAscii("Factory Presets", name);
+  auto* list = new ProgramList(name, kProgramListId, kRootUnitId);
+  for (uint32_t row = 0; row < OSTRA_FACTORY_PRESET_COUNT; ++row) {
+    widenAscii(OSTRA_FACTORY_PRESETS[row].name, name);
+    list->addProgram(name);
+  }
+  addProgramList(list);
+  Parameter* programChange = list->getParameter();
+  programChange->getInfo().flags &= ~ParameterInfo::kCanAutomate;
+  parameters.addParameter(programChange);
+
+  refreshPresetState();
+  emitLifecycle(DiagnosticLifecycleKind::created);
+  startCadenceClock();
+  return kResultOk;
+}
+
+tresult PLUGIN_API OstraController::terminate() {
+  emitLifecycle(DiagnosticLifecycleKind::destroyed);
+  stopCadenceClock();
+  return EditControllerEx1::terminate();
+}
+
+void OstraController::startCadenceClock() {
+  if (cadenceClock) return;
+  cadenceClock = ostra::startCadenceClock(cadenceTick, this, kDefaultCadenceSeconds);
+  // the host context may lead to the run loop; if not, the clock waits for a frame's
+  offerCadenceRunLoop(hostContext);
+}
+
+void OstraController::stopCadenceClock() {
+  if (!cadenceClock) return;
+  ostra::stopCadenceClock(cadenceClock);
+  cadenceClock = nullptr;
+}
+
+void OstraController::captureHostIdentity(FUnknown* context) {
+  if (!context) return;
+  FUnknownPtr<IHostApplication> app(context);
+  if (!app) return;
+  String128 name = {};
+  if (app->getName(name) != kResultOk) return;
+  name[127] = 0;
+  char ascii[128] = {};
+  UString(name, 128).toAscii(ascii, 128);
+  ascii[127] = 0;
+  copyTextCut(hostFacts.hostName, sizeof hostFacts.hostName, ascii);
+  hostFacts.validatorHost = validatorHostFromName(hostFacts.hostName);
+}
+
+void OstraController::refreshPresetState() {
+  presetState.factoryCount = OSTRA_FACTORY_PRESET_COUNT;
+  presetState.dirty = presetDirty();
+  presetState.userPresetsSupported = false;
+  presetState.bank = BankFacts{};
+  if (compiledBankCount() != 0) describeCompiledBank(0, presetState.bank);
+}
+
+tresult PLUGIN_API OstraController::setParamNormalized(ParamID tag, ParamValue value) {
+  const tresult result = EditControllerEx1::setParamNormalized(tag, value);
+  if (result != kResultOk) return result;
+  if (tag == kProgramChangeParamId) {
+    const int32_t row = programRowForValue(value);
+    if (row < 0) return kResultFalse; // a NaN selects no voice
+    applyFactoryPreset(static_cast<uint32_t>(row));
+    if (componentHandler) componentHandler->restartComponent(kParamValuesChanged);
+    return kResultOk;
+  }
+  if (static_cast<int64_t>(tag) == uiEchoId && value == uiEchoNormalized) {
+    uiEchoId = -1; // the page already shows this value
+    return kResultOk;
+  }
+  sendParamChanged(tag, value);
+  return kResultOk;
+}
+
+void OstraController::applyFactoryPreset(uint32_t row) {
+  if (row > kLastFactoryRow || !OSTRA_FACTORY_PRESETS[row].values) return;
+  const ostra_factory_preset& voice = OSTRA_FACTORY_PRESETS[row];
+  copyTextCut(presetState.currentId, sizeof presetState.currentId, voice.id);
+  copyTextCut(presetState.currentName, sizeof presetState.currentName, voice.name);
+  std::copy(voice.values, voice.values + OSTRA_PARAM_COUNT, presetBaseline);
+  presetBaselinePresent = true;
+
+  DiagnosticLifecycleEvent& e = recordLifecycle(DiagnosticLifecycleKind::presetLoaded);
+  e.addString("id", voice.id ? voice.id : "");
+  e.addString("name", voice.name ? voice.name : "");
+  e.addNumber("index", row);
+  e.addString("origin", "factory");
+  publishLastLifecycle();
+
+  sendJsonToProcessor(kMsgPresetLoaded, "", 0); // an empty id: a factory voice
+
+  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
+    const double v = voice.values[id];
+    beginEdit(id);
+    EditControllerEx1::setParamNormalized(id, v);
+    sendParamChanged(id, v);
+    performEdit(id, v);
+    endEdit(id);
+  }
+}
+
+bool OstraController::presetDirty() {
+  if (!presetBaselinePresent) return false;
+  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id)
+    if (getParamNormalized(id) != presetBaseline[id]) return true;
+  return false;
+}
+
+tresult PLUGIN_API OstraController::getMidiControllerAssignment(int32 busIndex, int16 channel,
+                                                                CtrlNumber midiControllerNumber, ParamID& id) {
+  if (busIndex != 0 || midiControllerNumber < 0 || midiControllerNumber > 127) return kResultFalse;
+  for (uint32_t i = 0; i < ccMap.count && i < kCcMapCapacity; ++i) {
+    const CcBinding& b = ccMap.bindings[i];
+    if (!b.enabled || b.cc != midiControllerNumber) continue;
+    if (b.channel != 0 && static_cast<int32>(b.channel) != static_cast<int32>(channel) + 1) continue;
+    if (b.paramIndex >= OSTRA_PARAM_COUNT) continue;
+    id = b.paramIndex;
+    return kResultTrue;
+  }
+  return kResultFalse;
+}
+
+IPlugView* PLUGIN_API OstraController::createView(FIDString name) {
+  if (!name || std::strcmp(name, "editor") != 0 || !createWebViewEditor) return nullptr;
+  return createWebViewEditor(this, nullptr);
+}
+
+DiagnosticLifecycleEvent& OstraController::recordLifecycle(DiagnosticLifecycleKind kind, int64_t frame) {
+  return lifecycleLog.record(kind, frame);
+}
+
+void OstraController::emitLifecycle(DiagnosticLifecycleKind kind, int64_t frame) {
+  recordLifecycle(kind, frame);
+  publishLastLifecycle();
+}
+
+} // namespace ostra
