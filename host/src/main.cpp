@@ -6,6 +6,8 @@
 #include "host/wav_writer.h"
 
 #include <cerrno>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,8 +134,13 @@ int render(const std::string& bundle, const std::vector<std::string>& options)
         return fail(error);
     if (!writeWav(outPath, sampleRate, result.channels, error))
         return fail(error);
-    std::printf("wrote %s: %zu frames, %zu channels, %ld Hz\n", outPath.c_str(),
-                result.channels.empty() ? size_t{0} : result.channels[0].size(), result.channels.size(), rate);
+    float peak = 0;
+    for (const auto& channel : result.channels)
+        for (float s : channel)
+            peak = std::max(peak, std::fabs(s));
+    std::printf("wrote %s: %zu frames, %zu channels, %ld Hz, peak %.3f (%.1f dBFS)\n", outPath.c_str(),
+                result.channels.empty() ? size_t{0} : result.channels[0].size(), result.channels.size(), rate,
+                static_cast<double>(peak), peak > 0 ? 20 * std::log10(static_cast<double>(peak)) : -INFINITY);
     if (result.failedBlocks > 0)
         return fail(std::to_string(result.failedBlocks) + " blocks failed to process");
     return 0;
