@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "event_sort.h"
 #include "kernel_trace.h"
 #include "model/param_table.h"
 #include "processor/kernel_engine.h"
@@ -100,16 +101,7 @@ void KernelEngine::publishDirtyProductParameters(const bool touched[kEngineParam
 }
 
 void KernelEngine::sortEventsInPlace() {
-  // insertion sort: equal offsets keep the host's order
-  for (int i = 1; i < eventCount; ++i) {
-    QueuedEvent e = events[i];
-    int j = i - 1;
-    while (j >= 0 && events[j].offset > e.offset) {
-      events[j + 1] = events[j];
-      --j;
-    }
-    events[j + 1] = e;
-  }
+  stableSortEvents(events, eventCount, [](const QueuedEvent& e) { return e.offset; });
 }
 
 void KernelEngine::clearOutputs(float* const* outputs, int numOutputs, int frames) const {

@@ -2,6 +2,7 @@
 // windowed-sinc interpolator. Positions are exact, in 128-bit integers.
 #include <cmath>
 
+#include "event_sort.h"
 #include "processor/kernel_engine.h"
 
 namespace ostra {
@@ -140,15 +141,7 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int 
     events[e].absoluteFrame = hostInputPosition + static_cast<uint64_t>(events[e].offset > 0 ? events[e].offset : 0);
     events[e].stamped = true;
   }
-  for (int i = 1; i < eventCount; ++i) {
-    QueuedEvent e = events[i];
-    int j = i - 1;
-    while (j >= 0 && events[j].absoluteFrame > e.absoluteFrame) {
-      events[j + 1] = events[j];
-      --j;
-    }
-    events[j + 1] = e;
-  }
+  stableSortEvents(events, eventCount, [](const QueuedEvent& e) { return e.absoluteFrame; });
 
   // 2. trims, then the input
   const uint64_t t = static_cast<uint64_t>(static_cast<u128>(kernelInputPosition) * n / dk);
