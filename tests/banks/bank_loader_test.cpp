@@ -54,8 +54,8 @@ TEST(BankLoader, OutcomesAndMessages) {
          mkfifo((b.dir / "bank.json").c_str(), 0600);
        },
        "", RUNTIME_BANK_MISSING, "cannot read {dir}/bank.json"},
-      {"bank.json over 16 MiB", [](const StandardBank& b) { b.dir.write("bank.json", std::string((16 << 20) + 1, ' ')); },
-       "", RUNTIME_BANK_TOO_LARGE, "bank.json is larger than 16777216 bytes"},
+      {"bank.json over 4 MiB", [](const StandardBank& b) { b.dir.write("bank.json", std::string((4 << 20) + 1, ' ')); },
+       "", RUNTIME_BANK_TOO_LARGE, "bank.json is larger than 4194304 bytes"},
       {"top-level array", [](const StandardBank& b) { b.dir.write("bank.json", "[]"); }, "", RUNTIME_BANK_MALFORMED,
        "bank.json is not a JSON object"},
       {"not JSON", [](const StandardBank& b) { b.dir.write("bank.json", "{\"id\":"); }, "", RUNTIME_BANK_MALFORMED,

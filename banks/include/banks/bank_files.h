@@ -11,7 +11,7 @@ namespace ostra {
 
 // JSON documents of a bank are small; assets may be large but their frames
 // must stay addressable by 32-bit arena offsets.
-inline constexpr uint64_t kBankDocumentMaxBytes = 16ull << 20;
+inline constexpr uint64_t kBankDocumentMaxBytes = 4ull << 20;
 inline constexpr uint64_t kBankAssetMaxBytes = 1ull << 30;
 
 // 64 lower-case hex digits, high nibble first; empty when no digest can be computed.
