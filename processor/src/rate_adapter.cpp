@@ -52,6 +52,17 @@ void buildFilterTable(std::vector<float>& table, double fc) {
 float interpolate(const float* row, const float* channel, i128 centre, uint64_t base, uint64_t count) {
   double weighted = 0;
   double weights = 0;
+  const i128 first = centre - kTapsBefore - static_cast<i128>(base);
+  if (first >= 0 && first + kTaps <= static_cast<i128>(count)) {
+    // the whole window lies in the buffer: no clamping needed
+    const float* x = channel + static_cast<uint64_t>(first);
+    for (int j = 0; j < kTaps; ++j) {
+      weighted += static_cast<double>(row[j]) * x[j];
+      weights += row[j];
+    }
+    if (weights != 0) return static_cast<float>(weighted / weights);
+    return channel[static_cast<uint64_t>(first) + kTapsBefore];
+  }
   for (int j = 0; j < kTaps; ++j) {
     i128 index = centre - kTapsBefore + j - static_cast<i128>(base);
     if (index < 0) index = 0;
