@@ -107,7 +107,13 @@ bool parseString(Reader& r, std::string* out) {
       case 'u':
         if (!parseUnicodeEscape(r, out)) return false;
         continue;
-      default: decoded = e; break; // \" \\ \/ and any other byte stand for themselves
+      default:
+        if (static_cast<unsigned char>(e) >= 0x80) {
+          --r.pos; // an escaped non-ASCII byte is read like an unescaped one
+          continue;
+        }
+        decoded = e; // \" \\ \/ and any other byte stand for themselves
+        break;
       }
       if (out) out->push_back(decoded);
       continue;

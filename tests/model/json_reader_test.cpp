@@ -34,6 +34,8 @@ TEST(ParseString, Escapes) {
       {"raw control kept", "\"a\tb\"", true, "a\tb"},
       {"raw utf8 kept", "\"\xE2\x88\x92\"", true, "\xE2\x88\x92"},
       {"ill-formed byte replaced", "\"\xFF\"", true, "\xEF\xBF\xBD"},
+      {"escaped ill-formed byte replaced", "\"\\\xFF\"", true, "\xEF\xBF\xBD"},
+      {"escaped utf8 kept", "\"\\\xC3\xA9\"", true, "\xC3\xA9"},
       {"short unicode escape", "\"\\u12\"", false, ""},
       {"non-hex unicode escape", "\"\\u12G4\"", false, ""},
       {"unterminated", "\"abc", false, ""},
