@@ -86,13 +86,16 @@ void attach(CadenceClock& clock, Linux::IRunLoop* loop) {
 
 } // namespace
 
-CadenceClock* startCadenceClock(CadenceCallback callback, void* context, double intervalSeconds) {
+CadenceClock* startCadenceClock(CadenceCallback callback, void* context, double intervalSeconds,
+                                FUnknown* loopSource) {
   if (!callback) return nullptr;
   auto* clock = new CadenceClock();
   clock->timer = owned(new ClockTimer(callback, context));
   clock->intervalMs = intervalMilliseconds(intervalSeconds);
   ClockRegistry& r = registry();
   r.clocks.push_back(clock);
+  // a host of its own (each test host, say) keeps its clocks on its own loop
+  if (FUnknownPtr<Linux::IRunLoop> own(loopSource); own) r.loop = own.get();
   attach(*clock, r.loop);
   return clock;
 }

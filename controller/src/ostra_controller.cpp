@@ -127,9 +127,8 @@ tresult PLUGIN_API OstraController::terminate() {
 
 void OstraController::startCadenceClock() {
   if (cadenceClock) return;
-  cadenceClock = ostra::startCadenceClock(cadenceTick, this, kDefaultCadenceSeconds);
   // the host context may lead to the run loop; if not, the clock waits for a frame's
-  offerCadenceRunLoop(hostContext);
+  cadenceClock = ostra::startCadenceClock(cadenceTick, this, kDefaultCadenceSeconds, hostContext);
 }
 
 void OstraController::stopCadenceClock() {

@@ -15,8 +15,10 @@ using CadenceCallback = void (*)(void* context);
 inline constexpr double kDefaultCadenceSeconds = 1.0 / 30.0;
 
 // Null for a null callback. An interval that is not above 0 (NaN included)
-// means kDefaultCadenceSeconds.
-CadenceClock* startCadenceClock(CadenceCallback callback, void* context, double intervalSeconds);
+// means kDefaultCadenceSeconds. When `loopSource` gives a run loop the clock
+// runs there (and it becomes the known loop); else on the known loop, or it waits.
+CadenceClock* startCadenceClock(CadenceCallback callback, void* context, double intervalSeconds,
+                                Steinberg::FUnknown* loopSource = nullptr);
 // Stops the clock for good and frees the handle; null is ignored.
 void stopCadenceClock(CadenceClock* clock);
 
