@@ -2,6 +2,8 @@
 
 #include "model/json_write.h"
 
+#include "comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -112,15 +114,12 @@ TEST(ParseNumber, ReadsOnlyInsideTheRange) {
 }
 
 TEST(ParseNumber, IgnoresProcessLocale) {
-  std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+  test::CommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma could be made";
   const std::string half = "0.5";
   Reader r = readerOf(half);
   double v = 0;
-  bool ok = parseNumber(r, &v);
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_TRUE(ok);
+  EXPECT_TRUE(parseNumber(r, &v));
   EXPECT_EQ(v, 0.5);
 }
 

@@ -1,5 +1,7 @@
 #include "model/json_write.h"
 
+#include "comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -43,15 +45,12 @@ TEST(JsonAppendNumber, ShortestRoundTripText) {
 }
 
 TEST(JsonAppendNumber, IgnoresProcessLocale) {
-  // hosts often run with a decimal comma
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+  test::CommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma could be made";
   std::string out;
   jsonAppendNumber(out, 0.72);
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_EQ(out, "0.72");
+  jsonAppendNumber(out, 1e-7);
+  EXPECT_EQ(out, "0.721e-07");
 }
 
 TEST(JsonAppendQuoted, EscapesWhatJsonRequires) {

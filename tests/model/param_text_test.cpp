@@ -1,5 +1,6 @@
 #include "model/param_text.h"
 
+#include "comma_locale.h"
 #include "test_rows.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,15 @@ TEST(ParamText, ReadDisplayText) {
     EXPECT_EQ(ostraParamReadDisplayText(rowOf(c.path), c.text, v), c.ok) << c.name;
     EXPECT_EQ(v, c.ok ? c.v : -1) << c.name;
   }
+}
+
+TEST(ParamText, IgnoresProcessLocale) {
+  test::CommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma could be made";
+  EXPECT_EQ(ostraParamDisplayText(rowOf("master.level"), 0.72), "0.72");
+  double v = 0;
+  ASSERT_TRUE(ostraParamReadDisplayText(rowOf("master.level"), "0.25", v));
+  EXPECT_EQ(v, 0.25);
 }
 
 TEST(ParamText, EveryRowReadsBackItsDefault) {
