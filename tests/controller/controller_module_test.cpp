@@ -159,4 +159,22 @@ TEST_F(ControllerModuleTest, StateRoundTripAndTheCadenceReachThePeer) {
   install(second->controller(), nullptr, nullptr);
 }
 
+TEST_F(ControllerModuleTest, RuntimeBankRequestIsAnsweredByTheProcessor) {
+  auto p = play();
+  ASSERT_TRUE(p);
+  std::vector<std::string> seen;
+  auto record = [](void* context, const char* bytes, size_t length) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(bytes, length);
+  };
+  ASSERT_EQ(install(p->controller(), record, &seen), 1);
+  page(*p, "{\"type\":\"ostra.loadBank\",\"source\":\"user-folder\",\"bankPath\":\"/nonexistent/lyrane-bank\"}");
+  std::string state;
+  for (const std::string& m : seen)
+    if (m.rfind("{\"type\":\"ostra.bankState\"", 0) == 0) state = m;
+  EXPECT_NE(state.find("\"error\":{\"code\":\"bank-missing\",\"requestedId\":\"/nonexistent/lyrane-bank\"}"),
+            std::string::npos)
+      << state;
+  install(p->controller(), nullptr, nullptr);
+}
+
 } // namespace
