@@ -27,6 +27,11 @@ using InstallFn = int (*)(FUnknown*, PageCallback, void*);
 
 constexpr int32 kBlock = 128;
 
+// A page sink that keeps every message in the vector it is given.
+void recordPage(void* context, const char* bytes, size_t length) {
+  static_cast<std::vector<std::string>*>(context)->emplace_back(bytes, length);
+}
+
 class ControllerModuleTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -129,10 +134,7 @@ TEST_F(ControllerModuleTest, StateRoundTripAndTheCadenceReachThePeer) {
   auto first = play();
   ASSERT_TRUE(first);
   std::vector<std::string> seen;
-  auto record = [](void* context, const char* bytes, size_t length) {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(bytes, length);
-  };
-  ASSERT_EQ(install(first->controller(), record, &seen), 1);
+  ASSERT_EQ(install(first->controller(), recordPage, &seen), 1);
   page(*first, "{\"type\":\"ostra.loadFactoryPreset\",\"id\":\"mark-i-rom1a-11\"}");
   EXPECT_EQ(seen.size(), 164u);
   block(*first, false); // the edits reach the processor
@@ -148,7 +150,7 @@ TEST_F(ControllerModuleTest, StateRoundTripAndTheCadenceReachThePeer) {
         << id;
 
   // the controller's clock polls the processor through the host's run loop
-  ASSERT_EQ(install(second->controller(), record, &seen), 1);
+  ASSERT_EQ(install(second->controller(), recordPage, &seen), 1);
   seen.clear();
   page(*second, "{\"type\":\"ostra.diag.subscribe\",\"feeds\":[\"lifecycle\"],\"hz\":30}");
   ASSERT_EQ(seen.size(), 1u);
@@ -163,10 +165,7 @@ TEST_F(ControllerModuleTest, RuntimeBankRequestIsAnsweredByTheProcessor) {
   auto p = play();
   ASSERT_TRUE(p);
   std::vector<std::string> seen;
-  auto record = [](void* context, const char* bytes, size_t length) {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(bytes, length);
-  };
-  ASSERT_EQ(install(p->controller(), record, &seen), 1);
+  ASSERT_EQ(install(p->controller(), recordPage, &seen), 1);
   page(*p, "{\"type\":\"ostra.loadBank\",\"source\":\"user-folder\",\"bankPath\":\"/nonexistent/lyrane-bank\"}");
   std::string state;
   for (const std::string& m : seen)
