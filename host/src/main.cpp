@@ -4,6 +4,8 @@
 #include "host/plugin_instance.h"
 #include "host/render.h"
 #include "host/wav_writer.h"
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstunits.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -48,6 +50,23 @@ bool readInt(const char* text, long minimum, long maximum, long& value)
     return errno == 0 && end != text && *end == 0 && value >= minimum && value <= maximum;
 }
 
+// Parameter count and program lists, as a host sees them.
+void describeController(const std::string& name, Steinberg::Vst::IEditController& controller)
+{
+    std::printf("controller of \"%s\": %d parameters\n", name.c_str(), controller.getParameterCount());
+    Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units(&controller);
+    if (!units)
+        return;
+    for (Steinberg::int32 i = 0; i < units->getProgramListCount(); ++i) {
+        Steinberg::Vst::ProgramListInfo list{};
+        if (units->getProgramListInfo(i, list) != Steinberg::kResultOk)
+            continue;
+        char title[256];
+        Steinberg::UString(list.name, 128).toAscii(title, sizeof title);
+        std::printf("  program list \"%s\": %d programs\n", title, list.programCount);
+    }
+}
+
 int info(const std::string& bundle)
 {
     std::string error;
@@ -67,6 +86,14 @@ int info(const std::string& bundle)
         std::printf("  [%zu] %s \"%s\" category \"%s\" subcategories \"%s\" version \"%s\" sdk \"%s\"\n", i,
                     c.cidText.c_str(), c.name.c_str(), c.category.c_str(), c.subCategories.c_str(),
                     c.version.c_str(), c.sdkVersion.c_str());
+    }
+    for (const ClassRecord& c : classes) {
+        if (c.category != "Audio Module Class")
+            continue;
+        auto instance = PluginInstance::create(*module, c, error);
+        if (!instance || instance->controller() == nullptr)
+            continue;
+        describeController(c.name, *instance->controller());
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The module's class factory: one table row per registered class.
 #include <mutex>
 
+#include "controller/ostra_controller.h"
 #include "model/plugin_ids.h"
 #include "processor/ostra_processor.h"
 #include "public.sdk/source/main/pluginfactory.h"
@@ -23,6 +24,9 @@ const ClassRow kClasses[] = {
           ostra::kProcessorUidParts[3]),
      "Audio Module Class", ostra::kPluginName, Vst::kDistributable, ostra::kPluginSubCategories,
      &ostra::OstraProcessor::createInstance},
+    {FUID(ostra::kControllerUidParts[0], ostra::kControllerUidParts[1], ostra::kControllerUidParts[2],
+          ostra::kControllerUidParts[3]),
+     "Component Controller Class", ostra::kControllerName, 0, "", &ostra::OstraController::createInstance},
 };
 
 }  // namespace

@@ -20,8 +20,9 @@ inline constexpr const char* kPluginVersion = "0.3.0";
 inline constexpr const char* kSdkVersion = "VST 3.8.1";
 inline constexpr const char* kPluginSubCategories = "Instrument|Synth";
 
-// The factory voices as a program list, and its program-change parameter.
-inline constexpr int32_t kFactoryProgramListId = 1;
+// The factory voices as a program list; the list's id is also the tag of its
+// program-change parameter.
 inline constexpr uint32_t kProgramChangeParamId = 0x3F010001;
+inline constexpr int32_t kFactoryProgramListId = static_cast<int32_t>(kProgramChangeParamId);
 
 }  // namespace ostra
