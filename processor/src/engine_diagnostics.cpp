@@ -3,27 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/utf8_text.h"
 #include "processor/kernel_engine.h"
 
 namespace ostra {
 namespace {
 
-constexpr uint32_t kLogCapacity = 32;
-constexpr uint32_t kCodeProcessFailed = 4;
-constexpr uint32_t kCodeRateAdapterFailed = 2;
-constexpr uint32_t kCodeDiagnosticsOverflow = 25;
-
-void copyCut(char* field, std::size_t size, const char* text) {
-  std::memset(field, 0, size);
-  if (text == nullptr) return;
-  std::size_t n = std::strlen(text);
-  if (n > size - 1) n = size - 1;
-  std::memcpy(field, text, n);
-}
 
 const char* drainedMessage(uint32_t code) {
-  if (code == kCodeProcessFailed) return "audio process callback failed; output was cleared";
-  if (code == kCodeRateAdapterFailed) return "sample-rate adapter failed; output was cleared";
+  if (code == OSTRA_DIAG_PROCESS_FAILED) return "audio process callback failed; output was cleared";
+  if (code == OSTRA_DIAG_RATE_ADAPTER_INIT_FAILED) return "sample-rate adapter failed; output was cleared";
   return "runtime diagnostic observed on the audio callback";
 }
 
@@ -33,7 +22,7 @@ void KernelEngine::recordDiagnostic(unsigned code, uint8_t severity, uint8_t pha
                                     const char* detail) {
   const uint32_t sequence = diagnostics.next_sequence;
   diagnostics.next_sequence = sequence + 1;  // a dropped diagnostic uses up its number too
-  if (diagnostics.record_count >= kLogCapacity) {
+  if (diagnostics.record_count >= OSTRA_RUNTIME_DIAGNOSTIC_CAPACITY) {
     diagnostics.dropped_count += 1;
     return;
   }
@@ -42,8 +31,10 @@ void KernelEngine::recordDiagnostic(unsigned code, uint8_t severity, uint8_t pha
   r.code = code;
   r.severity = severity;
   r.phase = phase;
-  copyCut(r.message, sizeof r.message, message);
-  copyCut(r.detail, sizeof r.detail, detail);
+  std::memset(r.message, 0, sizeof r.message);
+  std::memset(r.detail, 0, sizeof r.detail);
+  copyTextCut(r.message, sizeof r.message, message);
+  copyTextCut(r.detail, sizeof r.detail, detail);
   diagnostics.record_count += 1;
   if (severity >= 2 && diagnostics.first_error_sequence == 0) diagnostics.first_error_sequence = sequence;
 }
@@ -72,7 +63,7 @@ void KernelEngine::drainRuntimeDiagnostics() {
   if (dropped != 0) {
     char detail[64];
     std::snprintf(detail, sizeof detail, "dropped=%u; source=audio callback", dropped);
-    recordDiagnostic(kCodeDiagnosticsOverflow, 1, 7, "audio diagnostic queue overflowed", detail);
+    recordDiagnostic(OSTRA_DIAG_DIAGNOSTICS_OVERFLOW, OSTRA_SEVERITY_WARNING, OSTRA_PHASE_PROCESS, "audio diagnostic queue overflowed", detail);
   }
 }
 

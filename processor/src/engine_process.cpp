@@ -12,11 +12,6 @@
 namespace ostra {
 namespace {
 
-constexpr uint32_t kCodeProcessFailed = 4;
-constexpr uint32_t kCodeEventRejected = 22;
-constexpr uint8_t kSeverityError = 2;
-constexpr uint8_t kSeverityFatal = 3;
-constexpr uint8_t kPhaseProcess = 7;
 constexpr int kKernelBlock = 128;
 constexpr int kKernelQueue = 64;
 
@@ -121,7 +116,7 @@ void KernelEngine::failBlock(float* const* outputs, int numOutputs, int frames, 
   eventCount = 0;
   blockFailed = true;
   outputSilent = true;
-  recordRealtimeDiagnostic(code, severity, kPhaseProcess);
+  recordRealtimeDiagnostic(code, severity, OSTRA_PHASE_PROCESS);
 }
 
 void KernelEngine::recoverKernel() {
@@ -139,7 +134,7 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, float
 void KernelEngine::processBlock(const float* const* inputs, int numInputs, const float* const* /*sideChains*/,
                                 int /*numSideChains*/, float* const* outputs, int numOutputs, int frames) {
   if (!ready) {
-    failBlock(outputs, numOutputs, frames, kCodeProcessFailed, kSeverityFatal);
+    failBlock(outputs, numOutputs, frames, OSTRA_DIAG_PROCESS_FAILED, OSTRA_SEVERITY_FATAL);
     return;
   }
   blockFailed = false;
@@ -156,7 +151,7 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
   }
   if (numOutputs < 1 || outputs == nullptr || frames > maxBlockFrames || kernelHandle == 0 ||
       outputViewData == nullptr) {
-    failBlock(outputs, numOutputs, frames, kCodeProcessFailed, kSeverityError);
+    failBlock(outputs, numOutputs, frames, OSTRA_DIAG_PROCESS_FAILED, OSTRA_SEVERITY_ERROR);
     return;
   }
   if (kernelRateFallback && sampleRate != 48000.0) {
@@ -203,7 +198,7 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
                      static_cast<const void*>(this), static_cast<unsigned long long>(currentTraceBlock()), frame, kind,
                      static_cast<unsigned>(e.pitch), e.value, status);
       }
-      if (status != 0 && status != -1) recordRealtimeDiagnostic(kCodeEventRejected, kSeverityError, kPhaseProcess);
+      if (status != 0 && status != -1) recordRealtimeDiagnostic(OSTRA_DIAG_EVENT_REJECTED, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_PROCESS);
     }
     if (trace != nullptr) std::fflush(trace);
 
@@ -217,7 +212,7 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
       }
     } else {
       blockFailed = true;
-      recordRealtimeDiagnostic(kCodeProcessFailed, kSeverityError, kPhaseProcess);
+      recordRealtimeDiagnostic(OSTRA_DIAG_PROCESS_FAILED, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_PROCESS);
       for (int c = 0; c < numOutputs; ++c)
         if (outputs[c] != nullptr)
           for (int i = 0; i < n; ++i) outputs[c][off + i] = 0.0f;

@@ -7,11 +7,6 @@
 namespace ostra {
 namespace {
 
-constexpr uint32_t kCodeBankMissing = 27;
-constexpr uint32_t kCodeBankHashMismatch = 28;
-constexpr uint8_t kSeverityError = 2;
-constexpr uint8_t kPhaseLoad = 4;
-constexpr uint8_t kPhaseState = 9;
 
 bool isPad(const StagedZone& z) { return z.keyTracking == 0 && z.lowKey == z.highKey && z.lowKey < 128; }
 
@@ -74,12 +69,12 @@ void KernelEngine::recordBankRecallFailure(BankRecallOutcome outcome, const char
   if (std::snprintf(detail, sizeof detail, "{\"bank\":\"%s\",\"banks\":%u}", bankId != nullptr ? bankId : "", 0u) < 0)
     detail[0] = '\0';
   if (outcome == BANK_RECALL_NOT_CONTAINED) {
-    recordDiagnostic(kCodeBankMissing, kSeverityError, kPhaseState,
+    recordDiagnostic(OSTRA_DIAG_BANK_MISSING, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_STATE,
                      "state recall named a bank this build does not contain; parameters kept, output silent, no "
                      "bank substituted",
                      detail);
   } else {
-    recordDiagnostic(kCodeBankHashMismatch, kSeverityError, kPhaseState,
+    recordDiagnostic(OSTRA_DIAG_BANK_HASH_MISMATCH, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_STATE,
                      "state recall named a bank whose manifest hash differs from the one compiled in; parameters "
                      "kept, output silent",
                      detail);
@@ -94,8 +89,8 @@ void KernelEngine::recordRuntimeBankFailure(RuntimeBankOutcome outcome, const ch
                 source != nullptr ? source : "");
   char text[192];
   std::snprintf(text, sizeof text, "runtime bank load refused (%s): %s", name, message != nullptr ? message : "");
-  recordDiagnostic(outcome == RUNTIME_BANK_HASH_MISMATCH ? kCodeBankHashMismatch : kCodeBankMissing, kSeverityError,
-                   kPhaseLoad, text, detail);
+  recordDiagnostic(outcome == RUNTIME_BANK_HASH_MISMATCH ? OSTRA_DIAG_BANK_HASH_MISMATCH : OSTRA_DIAG_BANK_MISSING, OSTRA_SEVERITY_ERROR,
+                   OSTRA_PHASE_LOAD, text, detail);
 }
 
 bool KernelEngine::realtimeDiagnosticsPending() const {

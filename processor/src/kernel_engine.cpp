@@ -13,12 +13,6 @@
 namespace ostra {
 namespace {
 
-constexpr uint32_t kCodeKernelCreateFailed = 1;
-constexpr uint32_t kCodeInvalidConfiguration = 14;
-constexpr uint32_t kCodeEngineUnavailable = 15;
-constexpr uint8_t kSeverityError = 2;
-constexpr uint8_t kSeverityFatal = 3;
-constexpr uint8_t kPhaseConfigure = 5;
 constexpr uint32_t kVelocitySeed = 0x6D2B79F5u;
 
 std::atomic<bool> gKernelTrapped{false};
@@ -59,7 +53,7 @@ KernelEngine::KernelEngine() : KernelEngine(defaultKernelCalls()) {}
 KernelEngine::KernelEngine(const KernelCalls& calls) : kernel(calls) {
   diagnostics.version = 1;
   diagnostics.next_sequence = 1;
-  for (RealtimeDiagnostic& slot : realtimeRing) slot = RealtimeDiagnostic{26, 2, 7, 0};
+  for (RealtimeDiagnostic& slot : realtimeRing) slot = RealtimeDiagnostic{OSTRA_DIAG_UNKNOWN, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_PROCESS, 0};
   for (QueuedEvent& e : events) e = QueuedEvent{};
   for (int i = 0; i < kEngineParamCount; ++i) {
     const ostra_param_desc& row = OSTRA_PARAMS[i];
@@ -87,7 +81,7 @@ bool KernelEngine::setup(double rate, int blockFrames) {
   double micro = valid ? std::round(rate * 1e6) : 0;
   valid = valid && micro >= 1;  // at most 4e12: always fits 64 bits
   if (!valid) {
-    recordDiagnostic(kCodeInvalidConfiguration, kSeverityError, kPhaseConfigure,
+    recordDiagnostic(OSTRA_DIAG_INVALID_CONFIGURATION, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_CONFIGURE,
                      "host processing configuration is invalid", nullptr);
     std::fprintf(stderr, "ostra-plugin-shell: rejected host format (sampleRate=%.9g, maxBlockFrames=%d)\n", rate,
                  blockFrames);
@@ -107,7 +101,7 @@ bool KernelEngine::setup(double rate, int blockFrames) {
 
   // 2. the rate adapter's buffers
   if (!sizeRateAdapter()) {
-    recordDiagnostic(kCodeInvalidConfiguration, kSeverityError, kPhaseConfigure,
+    recordDiagnostic(OSTRA_DIAG_INVALID_CONFIGURATION, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_CONFIGURE,
                      "host rate requires unsupported SRC FIFO capacity", nullptr);
     return false;
   }
@@ -135,7 +129,7 @@ bool KernelEngine::setup(double rate, int blockFrames) {
     std::fflush(trace);
   }
   if (kernelHandle == 0) {
-    recordDiagnostic(kCodeKernelCreateFailed, kSeverityFatal, kPhaseConfigure,
+    recordDiagnostic(OSTRA_DIAG_KERNEL_CREATE_FAILED, OSTRA_SEVERITY_FATAL, OSTRA_PHASE_CONFIGURE,
                      "product kernel instance creation failed", nullptr);
   } else {
     for (int i = 0; i < kEngineParamCount; ++i) publishedValues[i] = OSTRA_PARAMS[i].defaultPlain;
@@ -145,7 +139,7 @@ bool KernelEngine::setup(double rate, int blockFrames) {
     if (ready) return true;
   }
   ready = false;
-  recordDiagnostic(kCodeEngineUnavailable, kSeverityFatal, kPhaseConfigure, "kernel runtime is unavailable after setup",
+  recordDiagnostic(OSTRA_DIAG_ENGINE_UNAVAILABLE, OSTRA_SEVERITY_FATAL, OSTRA_PHASE_CONFIGURE, "kernel runtime is unavailable after setup",
                    nullptr);
   std::fprintf(stderr, "ostra-plugin-shell: kernel setup failed at %.9g Hz\n", sampleRate);
   return false;

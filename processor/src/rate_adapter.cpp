@@ -17,10 +17,6 @@ constexpr int kTaps = 32;
 constexpr int kPhases = 1024;
 constexpr int kTapsBefore = 15;
 constexpr int kKernelBlock = 128;
-constexpr uint32_t kCodeProcessFailed = 4;
-constexpr uint32_t kCodeRateAdapterFailed = 2;
-constexpr uint8_t kSeverityError = 2;
-constexpr uint8_t kPhaseProcess = 7;
 
 // floor(a / b) for b > 0
 i128 floorDiv(i128 a, i128 b) {
@@ -232,7 +228,7 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int 
     outputCount += chunk;
     if (!rendered) {
       blockFailed = true;
-      recordRealtimeDiagnostic(kCodeProcessFailed, kSeverityError, kPhaseProcess);
+      recordRealtimeDiagnostic(OSTRA_DIAG_PROCESS_FAILED, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_PROCESS);
       recoverKernel();
     }
     kernelRendered += chunk;
@@ -285,7 +281,7 @@ void KernelEngine::processRateConverted(const float* const* inputs, int numInput
   rateAdapterFailed = true;
   blockFailed = true;
   outputSilent = true;
-  recordRealtimeDiagnostic(kCodeRateAdapterFailed, kSeverityError, kPhaseProcess);
+  recordRealtimeDiagnostic(OSTRA_DIAG_RATE_ADAPTER_INIT_FAILED, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_PROCESS);
   eventCount = 0;
 }
 
