@@ -52,6 +52,7 @@ struct BlockConstants {
   double feedbackFactor;
   bool glissando;
   double level;
+  bool lfoModulates;  // a pitch or amplitude depth is not 0
 };
 
 BlockConstants blockConstants(const VoiceEngineState& v) {
@@ -71,6 +72,7 @@ BlockConstants blockConstants(const VoiceEngineState& v) {
   c.feedbackFactor = kPow(2, kClamp(finiteOr(p[LYRANE_PARAM_VOICE_FEEDBACK], 0), 0, 7) - 7);
   c.glissando = p[LYRANE_PARAM_PORTAMENTO_GLISSANDO] >= 0.5;
   c.level = PER_VOICE_LEVEL * kClamp(finiteOr(p[LYRANE_PARAM_MASTER_LEVEL], 0), 0, 1);
+  c.lfoModulates = c.pitchModBase != 1 || c.ampModDepth != 0;
   return c;
 }
 
@@ -90,18 +92,23 @@ bool process(ProcessorState& state, AudioBlock& block) {
   for (int frame = first; frame < last; ++frame) {
     compactOrder(v, false, 0);
 
-    const double y = lfoValue(v, c.waveform);
-    double ramp = 1;
-    if (c.delaySeconds != 0) ramp = kMin(1, v.counters[COUNTER_ELAPSED_FRAMES] / (c.delaySeconds * v.sampleRate));
     FrameModulation mod{};
     mod.glissando = c.glissando;
     mod.feedbackFactor = c.feedbackFactor;
     const double length = v.orderLength[0];
-    if (length > 0) {
-      // with nothing sounding the modulation has no reader
+    // with nothing sounding the modulation has no reader; with both depths at
+    // 0 it is exactly 1 and 0 whatever the LFO's value
+    if (length > 0 && c.lfoModulates) {
+      const double y = lfoValue(v, c.waveform);
+      double ramp = 1;
+      if (c.delaySeconds != 0) ramp = kMin(1, v.counters[COUNTER_ELAPSED_FRAMES] / (c.delaySeconds * v.sampleRate));
       const double pitchMod = kPow(c.pitchModBase, y * ramp);
       mod.pitchScale = pitchMod * c.pitchFactor;
-      mod.ampMod = ramp * ((y + 1) * 0.5 * c.ampModDepth);
+      const double ampMod = ramp * ((y + 1) * 0.5 * c.ampModDepth);
+      for (int s = 0; s < 4; ++s) mod.ampFactor[s] = 1 - AMP_MOD_DEPTH[static_cast<std::size_t>(s)] * ampMod;
+    } else {
+      mod.pitchScale = 1 * c.pitchFactor;
+      for (double& f : mod.ampFactor) f = 1;
     }
 
     double left = 0;

@@ -17,7 +17,7 @@ struct FrameModulation {
   bool glissando;
   double feedbackFactor;  // 2^(clamp(feedback, 0, 7) - 7)
   double pitchScale;      // pitchMod x pitchFactor
-  double ampMod;
+  double ampFactor[4];    // 1 - AMP_MOD_DEPTH[sensitivity] x ampMod, per sensitivity
 };
 
 inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mod) {
@@ -77,7 +77,6 @@ inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mo
       v.opOutput[i] = 0;
       continue;
     }
-    const double depth = AMP_MOD_DEPTH[static_cast<std::size_t>(v.opAmpModSensitivity[i])];
     double step = pitch * v.opIncrement[i] * (v.opFixed[i] == 0 ? glideRatio : 1);
     if (!std::isfinite(step)) step = 0;  // an extreme transpose can overflow the product
     const double phase = advancePhase(v, i, step);
@@ -104,7 +103,7 @@ inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mo
       v.opAmpLevel[i] = v.envLevel[i];
       v.opAmp[i] = kPow(2, (v.envLevel[i] - 3824) / 256);
     }
-    v.opOutput[i] = (1 - depth * mod.ampMod) * (w * v.opAmp[i]);
+    v.opOutput[i] = mod.ampFactor[v.opAmpModSensitivity[i]] * (w * v.opAmp[i]);
   }
 
   // 6. carrier mix; a disabled carrier still counts in the divisor
