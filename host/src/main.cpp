@@ -1,5 +1,6 @@
 // lyrane-host: loads a VST3 bundle, lists its classes, or plays notes through
 // its processor into a WAV file.
+#include "host/edit_command.h"
 #include "host/module.h"
 #include "host/plugin_instance.h"
 #include "host/render.h"
@@ -24,6 +25,7 @@ const char* const kUsage =
     "usage:\n"
     "  lyrane-host info BUNDLE\n"
     "  lyrane-host render BUNDLE --notes NOTES --out FILE.wav [--rate R] [--block N]\n"
+    "  lyrane-host edit BUNDLE [--seconds N]   (the editor in an X11 window)\n"
     "  lyrane-host --help\n"
     "\n"
     "BUNDLE is a .vst3 folder (or its .so). NOTES is a comma-separated list of\n"
@@ -189,6 +191,8 @@ int main(int argc, char** argv)
             return usageError("info takes one BUNDLE");
         return info(args[1]);
     }
+    if (args[0] == "edit")
+        return args.size() < 2 ? usageError("edit needs a BUNDLE") : editCommand(args[1], {args.begin() + 2, args.end()});
     if (args[0] == "render") {
         if (args.size() < 2)
             return usageError("render needs a BUNDLE");

@@ -1,0 +1,156 @@
+#include "plugin_view.h"
+
+#include "controller/cadence_clock.h"
+#include "controller/ostra_controller.h"
+#include "editor/module_paths.h"
+#include "pluginterfaces/base/smartpointer.h"
+#include "public.sdk/source/common/pluginview.h"
+#include "public.sdk/source/main/pluginfactory.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace ostra {
+
+using namespace Steinberg;
+
+namespace {
+
+void tickController(void* context) { static_cast<OstraController*>(context)->tickCadence(); }
+
+class WebViewPlugView : public CPluginView {
+public:
+  WebViewPlugView(OstraController* owner, EditorPaths where)
+      : controller(owner), paths(std::move(where)) {
+    const ViewRect initial(0, 0, kEditorWidth, kEditorHeight);
+    setRect(initial);
+  }
+  ~WebViewPlugView() override { teardown(); }
+
+  tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override {
+    return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+  }
+
+  tresult PLUGIN_API attached(void* parent, FIDString type) override {
+    if (!parent || isPlatformTypeSupported(type) != kResultTrue) return kResultFalse;
+    if (isAttached() || webView) return kResultFalse; // once until removed
+    Linux::IRunLoop* loop = hostRunLoop();
+    EditorSurface surface;
+    surface.parentWindow = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(parent));
+    surface.width = static_cast<uint32_t>(std::max(0, rect.getWidth()));
+    surface.height = static_cast<uint32_t>(std::max(0, rect.getHeight()));
+    surface.loop = loop;
+    webView = createBridgedWebView(controller.get(), paths, surface);
+    if (!webView) return kResultFalse;
+
+    stopTimer();
+    if (controller) {
+      cadenceTimer = startCadenceClock(tickController, controller.get(), kDefaultCadenceSeconds);
+      // this timer, and any clock still waiting for a loop, run on the frame's
+      offerCadenceRunLoop(loop);
+    }
+    return CPluginView::attached(parent, type);
+  }
+
+  tresult PLUGIN_API removed() override {
+    teardown();
+    return CPluginView::removed();
+  }
+
+  tresult PLUGIN_API onSize(ViewRect* newSize) override {
+    if (!newSize) return kResultFalse;
+    constrainEditorRect(*newSize);
+    const tresult result = CPluginView::onSize(newSize);
+    if (webView)
+      resizeWebView(*webView, static_cast<uint32_t>(newSize->getWidth()), static_cast<uint32_t>(newSize->getHeight()));
+    return result;
+  }
+
+  tresult PLUGIN_API canResize() override { return kResultTrue; }
+
+  tresult PLUGIN_API checkSizeConstraint(ViewRect* candidate) override {
+    if (!candidate) return kInvalidArgument;
+    constrainEditorRect(*candidate);
+    return kResultTrue;
+  }
+
+  std::shared_ptr<WebView> currentWebView() const { return webView; }
+
+private:
+  // The frame's run loop; else the one the host gave the factory.
+  Linux::IRunLoop* hostRunLoop() {
+    if (plugFrame) {
+      FUnknownPtr<Linux::IRunLoop> loop(plugFrame);
+      if (loop) {
+        frameLoop = loop.get();
+        return frameLoop;
+      }
+    }
+    // the module's factory is always a CPluginFactory
+    auto* factory = static_cast<CPluginFactory*>(gPluginFactory);
+    return factory ? factory->getHostRunLoop() : nullptr;
+  }
+
+  void stopTimer() {
+    if (!cadenceTimer) return;
+    stopCadenceClock(cadenceTimer);
+    cadenceTimer = nullptr;
+  }
+
+  void teardown() {
+    stopTimer();
+    if (webView) detachBridgedWebView(std::move(webView), controller.get());
+    webView = nullptr;
+    frameLoop = nullptr;
+  }
+
+  // counted: the view may outlive the host's own reference to the controller
+  IPtr<OstraController> controller;
+  EditorPaths paths;
+  std::shared_ptr<WebView> webView;
+  CadenceClock* cadenceTimer = nullptr;
+  IPtr<Linux::IRunLoop> frameLoop;
+};
+
+} // namespace
+
+namespace {
+
+// One side: the extent limited to [lo, hi], and the far edge from the near one,
+// in 64 bits so that no host rectangle overflows.
+int32 constrainedEdge(int32 nearEdge, int32 farEdge, int32 lo, int32 hi) {
+  const int64_t extent = std::clamp<int64_t>(static_cast<int64_t>(farEdge) - nearEdge, lo, hi);
+  return static_cast<int32>(std::min<int64_t>(nearEdge + extent, INT32_MAX));
+}
+
+} // namespace
+
+void constrainEditorRect(ViewRect& rect) {
+  rect.right = constrainedEdge(rect.left, rect.right, kEditorMinWidth, kEditorMaxWidth);
+  rect.bottom = constrainedEdge(rect.top, rect.bottom, kEditorMinHeight, kEditorMaxHeight);
+}
+
+IPlugView* createEditorView(OstraController* controller, const EditorPaths& paths) {
+  if (controller && !paths.uiRoot.empty()) return new WebViewPlugView(controller, paths);
+  std::fprintf(stderr, "ostra-plugin-shell: no UI bundle found; editor disabled\n");
+  if (controller) controller->onEditorError("no ui bundle in plugin");
+  return nullptr;
+}
+
+IPlugView* createWebViewEditor(OstraController* controller, const char* uiRoot) {
+  EditorPaths paths;
+  paths.uiRoot = uiRoot ? std::string(uiRoot) : pluginUiRoot();
+  paths.helperPath = pluginHelperPath();
+  return createEditorView(controller, paths);
+}
+
+std::shared_ptr<WebView> attachedWebView(IPlugView* view) {
+  // only views this module made reach here in tests; anything else gives null
+  auto* ours = dynamic_cast<WebViewPlugView*>(view);
+  return ours ? ours->currentWebView() : nullptr;
+}
+
+} // namespace ostra

@@ -1,0 +1,13 @@
+// lyrane-host edit: a plug-in's editor in a window of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ostra::host {
+
+// Opens BUNDLE's editor in an X11 window and runs until the window is closed
+// (or for --seconds N). Returns the process exit code.
+int editCommand(const std::string& bundle, const std::vector<std::string>& options);
+
+} // namespace ostra::host

@@ -1,0 +1,240 @@
+// The editor for real, under an X server: the view attaches to a host window,
+// the helper loads a scripted test page, and the page's round trip through
+// the controller is checked from both ends. Run under xvfb-run by CTest.
+#include "editor_fixture.h"
+#include "plugin_view.h"
+#include "web_view.h"
+
+#include "editor/page_origin.h"
+#include "host/x11_window.h"
+#include "model/param_table.h"
+#include "model/plugin_ids.h"
+#include "pluginterfaces/gui/iplugview.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Steinberg;
+using namespace ostra;
+using namespace ostra::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records what crosses the bridge in both directions, then does what the controller does.
+class RecordingController : public OstraController {
+public:
+  void handleBridgeMessage(const char* bytes, size_t length) override {
+    fromPage.emplace_back(bytes, length);
+    OstraController::handleBridgeMessage(bytes, length);
+  }
+  void setBridgeSink(BridgeSink sink) override {
+    if (!sink) {
+      OstraController::setBridgeSink(nullptr);
+      return;
+    }
+    OstraController::setBridgeSink([this, sink](const std::string& m) {
+      toPage.push_back(m.substr(0, 80));
+      sink(m);
+    });
+  }
+
+  // The page's latest report, or empty.
+  std::string lastReport() const {
+    for (auto it = fromPage.rbegin(); it != fromPage.rend(); ++it)
+      if (it->rfind("{\"type\":\"ostra.test.report\"", 0) == 0) return *it;
+    return {};
+  }
+
+  std::vector<std::string> fromPage;
+  std::vector<std::string> toPage;
+};
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+class EditorEndToEnd : public EditorFixture<RecordingController> {
+protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+    char pattern[] = "/tmp/lyrane-e2e-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    scratch = pattern;
+    // WebKit keeps storage and caches per user: keep them in the scratch folder
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
+      ::setenv(name, (scratch + "/" + name).c_str(), 1);
+    EditorFixture::SetUp();
+    std::string error;
+    window = host::X11Window::open("editor end to end", 1120, 760, error);
+    ASSERT_TRUE(window) << error;
+    window->watch(*loop);
+  }
+  void TearDown() override {
+    if (view) view->removed();
+    view = nullptr;
+    if (window) window->stopWatching();
+    window = nullptr;
+    EditorFixture::TearDown();
+    removeScratch();
+  }
+
+  // WebKit's own processes may still be writing there for a moment after the helper
+  void removeScratch() {
+    for (int attempt = 0; attempt < 50 && !scratch.empty(); ++attempt) {
+      std::error_code error;
+      std::filesystem::remove_all(scratch, error);
+      if (!error) return;
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+  void openView() {
+    view = owned(createEditorView(controller, {LYRANE_EDITOR_TEST_UI, LYRANE_WEBVIEW_HELPER}));
+    ASSERT_TRUE(view);
+    view->setFrame(frame);
+  }
+
+  tresult attach() { return view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID); }
+
+  pid_t helperPid() const {
+    std::shared_ptr<WebView> web = attachedWebView(view);
+    return web ? webViewHelperPid(*web) : -1;
+  }
+
+  // Runs the host's loop until the page reports (the helper starts in under a second).
+  std::string awaitReport(size_t reportsBefore) {
+    const bool done = loop->runUntil(
+        [&] {
+          size_t n = 0;
+          for (const std::string& m : controller->fromPage) n += m.rfind("{\"type\":\"ostra.test.report\"", 0) == 0;
+          return n > reportsBefore;
+        },
+        20s);
+    EXPECT_TRUE(done) << "no report from the page";
+    return controller->lastReport();
+  }
+
+  std::string scratch;
+  std::unique_ptr<host::X11Window> window;
+  IPtr<IPlugView> view;
+};
+
+size_t editsFor(const host::ComponentHandler& h, host::EditRecord::Kind kind, Vst::ParamID id) {
+  size_t n = 0;
+  for (const host::EditRecord& e : h.edits) n += e.kind == kind && e.id == id;
+  return n;
+}
+
+TEST_F(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
+  openView();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(attach(), kResultTrue);
+  const pid_t pid = helperPid();
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(hasKind(lifecycleKinds(*controller), "editorOpened"));
+  EXPECT_EQ(attach(), kResultFalse) << "a second attach before removed is refused";
+
+  const std::string report = awaitReport(0);
+  loop->runFor(100ms);
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  // what the page saw
+  for (const char* expected : {"\"hellos\":1", "\"helloParams\":164", "\"helloPresets\":64", "\"echoesBeforeState\":0",
+                               "\"states\":1", "\"stateAlgorithm\":5", "\"paramChangedAfterVoice\":164",
+                               "\"cssType\":\"text/css; charset=utf-8\"", "\"missingRejected\":true",
+                               "\"climbRejected\":true"})
+    EXPECT_NE(report.find(expected), std::string::npos) << expected << " in " << report;
+  const std::string origin = "\"origin\":\"" + pageUrl(LYRANE_EDITOR_TEST_UI).substr(0, 34) + "\"";
+  EXPECT_NE(report.find(origin), std::string::npos) << origin << " in " << report;
+
+  // what the controller and the host saw
+  const int algorithm = ostraParamIndexForPath("voice.algorithm");
+  ASSERT_GE(algorithm, 0);
+  const auto id = static_cast<Vst::ParamID>(algorithm);
+  EXPECT_EQ(editsFor(*handler, host::EditRecord::Kind::Begin, id), 2u) << "the page's bracket and the voice's";
+  EXPECT_GE(editsFor(*handler, host::EditRecord::Kind::Perform, id), 2u);
+  EXPECT_EQ(editsFor(*handler, host::EditRecord::Kind::Perform, kProgramChangeParamId), 1u);
+  for (const host::EditRecord& e : handler->edits) {
+    if (e.kind == host::EditRecord::Kind::Perform && e.id == kProgramChangeParamId) {
+      EXPECT_DOUBLE_EQ(e.value, 32.0 / 63.0) << "mark-i-rom1b-01 is program 32";
+    }
+  }
+  ASSERT_FALSE(controller->toPage.empty());
+  EXPECT_EQ(controller->toPage.front().rfind("{\"type\":\"ostra.hello\"", 0), 0u) << controller->toPage.front();
+
+  // the oversized page message was dropped, and the report after it still came
+  EXPECT_NE(err.find("ostra-plugin-shell: malformed bridge message ("), std::string::npos) << err;
+
+  // the real page is drawn, not only connected
+  const std::string shot = std::string(LYRANE_EDITOR_TEST_OUTPUT) + "/editor_end_to_end.png";
+  const std::string xid = std::to_string(window->id());
+  run("/usr/bin/import -window " + xid + " " + shot + " 2>&1");
+  const std::string colours = run("/usr/bin/convert " + shot + " -format %k info: 2>&1");
+  EXPECT_GT(std::atoi(colours.c_str()), 8) << "a blank window: " << colours;
+
+  EXPECT_EQ(view->removed(), kResultOk);
+  EXPECT_TRUE(processGone(pid)) << "the helper outlived the view";
+  EXPECT_TRUE(hasKind(lifecycleKinds(*controller), "editorClosed"));
+  EXPECT_EQ(loop->eventHandlerCount(), 1u) << "only the window's own watch is left";
+  view = nullptr;
+}
+
+TEST_F(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigin) {
+  openView();
+  ASSERT_EQ(attach(), kResultTrue);
+  const pid_t first = helperPid();
+  const std::string firstReport = awaitReport(0);
+  ASSERT_EQ(view->removed(), kResultOk);
+  EXPECT_TRUE(processGone(first));
+
+  ASSERT_EQ(attach(), kResultTrue);
+  const pid_t second = helperPid();
+  EXPECT_NE(second, first);
+  const std::string secondReport = awaitReport(1);
+  const auto originOf = [](const std::string& r) {
+    const size_t at = r.find("\"origin\":");
+    return at == std::string::npos ? std::string() : r.substr(at, r.find(',', at) - at);
+  };
+  EXPECT_FALSE(originOf(firstReport).empty());
+  EXPECT_EQ(originOf(firstReport), originOf(secondReport));
+}
+
+TEST_F(EditorEndToEnd, AHelperThatDiesIsReportedAndTheViewStillTearsDown) {
+  openView();
+  ASSERT_EQ(attach(), kResultTrue);
+  const pid_t pid = helperPid();
+  ASSERT_GT(pid, 0);
+  testing::internal::CaptureStderr();
+  ::kill(pid, SIGKILL);
+  const bool reported = loop->runUntil(
+      [&] { return hasKind(lifecycleKinds(*controller), "editorError:webview helper exited"); }, 5s);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(processGone(pid));
+  EXPECT_EQ(view->removed(), kResultOk);
+  EXPECT_TRUE(hasKind(lifecycleKinds(*controller), "editorClosed"));
+}
+
+} // namespace
