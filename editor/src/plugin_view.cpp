@@ -84,10 +84,7 @@ private:
   Linux::IRunLoop* hostRunLoop() {
     if (plugFrame) {
       FUnknownPtr<Linux::IRunLoop> loop(plugFrame);
-      if (loop) {
-        frameLoop = loop.get();
-        return frameLoop;
-      }
+      if (loop) return loop.get(); // the frame keeps it; the web view takes its own reference
     }
     // the module's factory is always a CPluginFactory
     auto* factory = static_cast<CPluginFactory*>(gPluginFactory);
@@ -104,7 +101,6 @@ private:
     stopTimer();
     if (webView) detachBridgedWebView(std::move(webView), controller.get());
     webView = nullptr;
-    frameLoop = nullptr;
   }
 
   // counted: the view may outlive the host's own reference to the controller
@@ -112,7 +108,6 @@ private:
   EditorPaths paths;
   std::shared_ptr<WebView> webView;
   CadenceClock* cadenceTimer = nullptr;
-  IPtr<Linux::IRunLoop> frameLoop;
 };
 
 } // namespace

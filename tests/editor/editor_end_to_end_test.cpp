@@ -149,10 +149,12 @@ size_t editsFor(const host::ComponentHandler& h, host::EditRecord::Kind kind, Vs
 
 TEST_F(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
   openView();
+  const size_t timersBefore = loop->timerCount();
   testing::internal::CaptureStderr();
   ASSERT_EQ(attach(), kResultTrue);
   const pid_t pid = helperPid();
   ASSERT_GT(pid, 0);
+  EXPECT_EQ(loop->timerCount(), timersBefore + 1) << "the view's own cadence timer";
   EXPECT_TRUE(hasKind(lifecycleKinds(*controller), "editorOpened"));
   EXPECT_EQ(attach(), kResultFalse) << "a second attach before removed is refused";
 
@@ -194,10 +196,19 @@ TEST_F(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
   const std::string colours = run("/usr/bin/convert " + shot + " -format %k info: 2>&1");
   EXPECT_GT(std::atoi(colours.c_str()), 8) << "a blank window: " << colours;
 
+  // a new size reaches the helper's window, within the limits
+  ViewRect size(0, 0, 700, 500);
+  EXPECT_EQ(view->onSize(&size), kResultTrue);
+  EXPECT_EQ(size.getHeight(), 560);
+  const bool resized = loop->runUntil(
+      [&] { return run("xwininfo -tree -id " + xid + " 2>&1").find(" 700x560+0+0") != std::string::npos; }, 5s);
+  EXPECT_TRUE(resized) << run("xwininfo -tree -id " + xid + " 2>&1");
+
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_TRUE(processGone(pid)) << "the helper outlived the view";
   EXPECT_TRUE(hasKind(lifecycleKinds(*controller), "editorClosed"));
   EXPECT_EQ(loop->eventHandlerCount(), 1u) << "only the window's own watch is left";
+  EXPECT_EQ(loop->timerCount(), timersBefore);
   view = nullptr;
 }
 

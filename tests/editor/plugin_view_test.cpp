@@ -108,7 +108,10 @@ TEST_F(PluginViewTest, AMissingHelperFailsTheAttachAndInstallsNoSink) {
   ASSERT_TRUE(makeView());
   int delivered = 0;
   controller->setBridgeSink([&delivered](const std::string&) { ++delivered; });
+  testing::internal::CaptureStderr();
   EXPECT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{0x1234}), kPlatformTypeX11EmbedWindowID), kResultFalse);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("/nonexistent/lyrane-webview"), std::string::npos) << err;
   EXPECT_TRUE(hasKind(lifecycleKinds(*controller), "editorError:webview allocation failed"));
   EXPECT_FALSE(hasKind(lifecycleKinds(*controller), "editorOpened"));
   EXPECT_EQ(loop->eventHandlerCount(), 0u);
