@@ -1,5 +1,5 @@
-// The engine's diagnostic log (main thread) and its realtime ring (audio
-// thread posts, main thread drains).
+// The engine's diagnostic log (main side) and its realtime ring (audio
+// thread posts, the main side drains).
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +19,17 @@ const char* drainedMessage(uint32_t code) {
 }  // namespace
 
 void KernelEngine::recordDiagnostic(unsigned code, uint8_t severity, uint8_t phase, const char* message,
+                                    const char* detail) {
+  std::lock_guard<std::mutex> guard(diagnosticsLock);
+  appendDiagnostic(code, severity, phase, message, detail);
+}
+
+ostra_runtime_diagnostic_ring KernelEngine::diagnosticLogCopy() const {
+  std::lock_guard<std::mutex> guard(diagnosticsLock);
+  return diagnostics;
+}
+
+void KernelEngine::appendDiagnostic(unsigned code, uint8_t severity, uint8_t phase, const char* message,
                                     const char* detail) {
   const uint32_t sequence = diagnostics.next_sequence;
   diagnostics.next_sequence = sequence + 1;  // a dropped diagnostic uses up its number too
@@ -51,11 +62,12 @@ void KernelEngine::recordRealtimeDiagnostic(unsigned code, uint8_t severity, uin
 }
 
 void KernelEngine::drainRuntimeDiagnostics() {
+  std::lock_guard<std::mutex> guard(diagnosticsLock);
   uint32_t r = realtimeRead.load(std::memory_order_relaxed);
   const uint32_t w = realtimeWrite.load(std::memory_order_acquire);
   while (r != w) {
     const RealtimeDiagnostic entry = realtimeRing[r % kRealtimeRingSize];
-    recordDiagnostic(entry.code, entry.severity, entry.phase, drainedMessage(entry.code), "audio callback");
+    appendDiagnostic(entry.code, entry.severity, entry.phase, drainedMessage(entry.code), "audio callback");
     ++r;
   }
   realtimeRead.store(r, std::memory_order_release);
@@ -63,7 +75,7 @@ void KernelEngine::drainRuntimeDiagnostics() {
   if (dropped != 0) {
     char detail[64];
     std::snprintf(detail, sizeof detail, "dropped=%u; source=audio callback", dropped);
-    recordDiagnostic(OSTRA_DIAG_DIAGNOSTICS_OVERFLOW, OSTRA_SEVERITY_WARNING, OSTRA_PHASE_PROCESS, "audio diagnostic queue overflowed", detail);
+    appendDiagnostic(OSTRA_DIAG_DIAGNOSTICS_OVERFLOW, OSTRA_SEVERITY_WARNING, OSTRA_PHASE_PROCESS, "audio diagnostic queue overflowed", detail);
   }
 }
 

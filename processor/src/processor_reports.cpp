@@ -26,7 +26,7 @@ void OstraProcessor::sendJsonMessage(const char* id, const void* bytes, std::siz
 
 void OstraProcessor::sendRuntimeDiagnostics(bool configureFailed) {
   engine.drainRuntimeDiagnostics();
-  const ostra_runtime_diagnostic_ring log = engine.diagnosticLog();
+  const ostra_runtime_diagnostic_ring log = engine.diagnosticLogCopy();
   const std::string report = writeRuntimeHealthJson(log, kModuleId, kPluginVersion, engine.currentSampleRate(),
                                                     engine.currentMaxBlockFrames(), configureFailed);
   sendJsonMessage(kMsgRuntimeDiagnostics, report.data(), report.size());

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "banks/staged_bank.h"
@@ -78,9 +79,13 @@ class KernelEngine {
   double paramNormalized(unsigned id) const;
   void setVariation(int variation);
   int variation() const { return variationIndex; }
+  // The log and the ring's reading end may be used from any host thread (a
+  // host may save state on one of its own); one lock guards them, never taken
+  // on the audio path.
   void recordDiagnostic(unsigned code, uint8_t severity, uint8_t phase, const char* message, const char* detail);
   void drainRuntimeDiagnostics();
   const ostra_runtime_diagnostic_ring& diagnosticLog() const { return diagnostics; }
+  ostra_runtime_diagnostic_ring diagnosticLogCopy() const;
   void resetParams();
   void flushParameterEvents();
 
@@ -141,6 +146,8 @@ class KernelEngine {
   void appendEventsToHistory(int frames);
 
  private:
+  // recordDiagnostic with the lock held
+  void appendDiagnostic(unsigned code, uint8_t severity, uint8_t phase, const char* message, const char* detail);
   bool pushProductParameter(unsigned index, unsigned frame, double value, const char* source);
   // Sends changed values at frame 0, at most `room` of them.
   void republish(const bool touched[kEngineParamCount], int room);
@@ -168,6 +175,7 @@ class KernelEngine {
   bool kernelRateFallback = false;
 
   ostra_runtime_diagnostic_ring diagnostics{};
+  mutable std::mutex diagnosticsLock;
 
   RealtimeDiagnostic realtimeRing[kRealtimeRingSize];
   std::atomic<uint32_t> realtimeWrite{0};
