@@ -27,14 +27,18 @@ var Controls = (function () {
     input.max = row.max;
     input.step = row.step > 0 ? row.step : (row.max - row.min) / 1000;
     var dragging = false;
+    var lastSent = null; // the drag's last value: the change event after it repeats it
     input.addEventListener('pointerdown', function () {
       dragging = true;
       entry.editing = true;
+      lastSent = null;
       Bridge.send({ type: 'ostra.beginEdit', path: row.path });
     });
     input.addEventListener('input', function () {
       readout.textContent = formatValue(row, input.value);
-      if (dragging) Bridge.send({ type: 'ostra.setParam', path: row.path, value: Number(input.value) });
+      if (!dragging) return;
+      lastSent = Number(input.value);
+      Bridge.send({ type: 'ostra.setParam', path: row.path, value: lastSent });
     });
     function release() {
       if (!dragging) return;
@@ -45,8 +49,11 @@ var Controls = (function () {
     input.addEventListener('pointerup', release);
     input.addEventListener('lostpointercapture', release);
     input.addEventListener('change', function () {
-      // keys and wheel change the value without a drag
-      if (!dragging) editOnce(row.path, Number(input.value));
+      // keys and the wheel change the value without a drag
+      var value = Number(input.value);
+      if (dragging || value === lastSent) return;
+      lastSent = null;
+      editOnce(row.path, value);
     });
     entry.set = function (value) {
       input.value = value;

@@ -110,8 +110,8 @@ protected:
     }
   }
 
-  void openView() {
-    view = owned(createEditorView(controller, {LYRANE_EDITOR_TEST_UI, LYRANE_WEBVIEW_HELPER}));
+  void openView(const char* uiRoot = LYRANE_EDITOR_TEST_UI) {
+    view = owned(createEditorView(controller, {uiRoot, LYRANE_WEBVIEW_HELPER}));
     ASSERT_TRUE(view);
     view->setFrame(frame);
   }
@@ -210,6 +210,25 @@ TEST_F(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
   EXPECT_EQ(loop->eventHandlerCount(), 1u) << "only the window's own watch is left";
   EXPECT_EQ(loop->timerCount(), timersBefore);
   view = nullptr;
+}
+
+TEST_F(EditorEndToEnd, TheProductPageGreetsAndAsksForTheBankState) {
+  openView(LYRANE_PRODUCT_UI);
+  ASSERT_EQ(attach(), kResultTrue);
+  // the page asks for the bank state once it has shown the hello
+  const bool greeted = loop->runUntil(
+      [&] {
+        for (const std::string& m : controller->fromPage)
+          if (m.find("\"ostra.getBankState\"") != std::string::npos) return true;
+        return false;
+      },
+      20s);
+  ASSERT_TRUE(greeted);
+  EXPECT_EQ(controller->fromPage.front(), "{\"type\":\"ostra.ready\"}");
+  loop->runFor(300ms);
+  const std::string shot = std::string(LYRANE_EDITOR_TEST_OUTPUT) + "/editor_product_page.png";
+  run("/usr/bin/import -window " + std::to_string(window->id()) + " " + shot + " 2>&1");
+  EXPECT_GT(std::atoi(run("/usr/bin/convert " + shot + " -format %k info: 2>&1").c_str()), 8);
 }
 
 TEST_F(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigin) {
