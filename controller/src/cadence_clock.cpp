@@ -1,5 +1,7 @@
 #include "controller/cadence_clock.h"
 
+#include "base/source/runloophandler.h"
+
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
 
@@ -16,37 +18,19 @@ namespace {
 
 // The object the run loop holds. It outlives its clock when the host keeps a
 // reference, so a firing after the stop finds no callback and does nothing.
-class ClockTimer : public Linux::ITimerHandler {
+class ClockTimer : public RunLoopHandler<Linux::ITimerHandler> {
 public:
   ClockTimer(CadenceCallback cb, void* ctx) : callback(cb), context(ctx) {}
 
   void PLUGIN_API onTimer() override {
     if (callback) callback(context);
   }
-  tresult PLUGIN_API queryInterface(const TUID queried, void** obj) override {
-    if (!obj) return kInvalidArgument;
-    if (FUnknownPrivate::iidEqual(queried, FUnknown::iid) ||
-        FUnknownPrivate::iidEqual(queried, Linux::ITimerHandler::iid)) {
-      *obj = static_cast<Linux::ITimerHandler*>(this);
-      addRef();
-      return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return ++refs; }
-  uint32 PLUGIN_API release() override {
-    const uint32 left = --refs;
-    if (left == 0) delete this;
-    return left;
-  }
 
   CadenceCallback callback;
   void* context;
 
 private:
-  virtual ~ClockTimer() = default;
-  std::atomic<uint32> refs{1};
+  ~ClockTimer() override = default;
 };
 
 // The run loop that clocks start on, and every clock that exists. The loop is

@@ -1,5 +1,7 @@
 #include "web_view.h"
 
+#include "base/source/runloophandler.h"
+
 #include "editor/webview_protocol.h"
 #include "helper_process.h"
 
@@ -25,33 +27,6 @@ constexpr Linux::TimerInterval kFlushIntervalMs = 10;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr int kReadsPerWakeup = 16; // leave the loop to the host's other work now and then
 
-// Reference counting and interface lookup for one run-loop interface.
-template <class Interface> class LoopHandler : public Interface {
-public:
-  tresult PLUGIN_API queryInterface(const TUID queried, void** obj) override {
-    if (!obj) return kInvalidArgument;
-    if (FUnknownPrivate::iidEqual(queried, FUnknown::iid) || FUnknownPrivate::iidEqual(queried, Interface::iid)) {
-      *obj = static_cast<Interface*>(this);
-      addRef();
-      return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return ++refs; }
-  uint32 PLUGIN_API release() override {
-    const uint32 left = --refs;
-    if (left == 0) delete this;
-    return left;
-  }
-
-protected:
-  virtual ~LoopHandler() = default;
-
-private:
-  std::atomic<uint32> refs{1};
-};
-
 } // namespace
 
 struct WebView : std::enable_shared_from_this<WebView> {
@@ -71,7 +46,7 @@ struct WebView : std::enable_shared_from_this<WebView> {
 
 namespace {
 
-class ChannelWatch : public LoopHandler<Linux::IEventHandler> {
+class ChannelWatch : public RunLoopHandler<Linux::IEventHandler> {
 public:
   explicit ChannelWatch(std::weak_ptr<WebView> v) : view(std::move(v)) {}
   void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override;
@@ -80,7 +55,7 @@ private:
   std::weak_ptr<WebView> view;
 };
 
-class FlushTimer : public LoopHandler<Linux::ITimerHandler> {
+class FlushTimer : public RunLoopHandler<Linux::ITimerHandler> {
 public:
   explicit FlushTimer(std::weak_ptr<WebView> v) : view(std::move(v)) {}
   void PLUGIN_API onTimer() override;
