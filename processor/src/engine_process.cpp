@@ -201,6 +201,9 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
       if (status != 0 && status != -1) recordRealtimeDiagnostic(OSTRA_DIAG_EVENT_REJECTED, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_PROCESS);
     }
     if (trace != nullptr) std::fflush(trace);
+    // the offset-0 points are sent: one the kernel refused must be republished from now on
+    if (off == 0)
+      for (bool& t : touched) t = false;
 
     const double status = kernel.process(kernelHandle, static_cast<uint32_t>(n));
     if (status == 0) {

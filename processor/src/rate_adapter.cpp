@@ -217,6 +217,8 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int 
       }
       eventSent[e] = true;
     }
+    // the frame-0 points are sent: one the kernel refused must be republished from now on
+    for (bool& flag : touched) flag = false;
     if (outputCount + chunk > fifoCapacity) return false;
     const bool rendered = kernel.process(kernelHandle, static_cast<uint32_t>(chunk)) == 0;
     for (uint64_t c = 0; c < 2; ++c) {

@@ -105,20 +105,31 @@ TEST_F(SeamTest, ValueSetAfterPlayingReachesTheNextKernelBlock) {
 }
 
 TEST_F(SeamTest, ParameterRefusedByAFullKernelQueueIsSentInTheNextKernelBlock) {
-  auto engine = seamEngine();
-  ASSERT_TRUE(engine->setup(48000, 512));
-  std::vector<Ev> points;
-  for (unsigned id = 3; id < 3 + 65; ++id) points.push_back(point(5, id, 0.25));
-  render(*engine, points, {256});
-  const std::vector<Pushed> sent = Seam::pushesOfKind(LYRANE_KERNEL_EVENT_PARAMETER);
-  ASSERT_EQ(sent.size(), 66u);
-  for (std::size_t k = 0; k < 64; ++k) EXPECT_EQ(sent[k].status, 0.0) << k;
-  EXPECT_NE(sent[64].status, 0.0);
-  EXPECT_EQ(sent[65].a, sent[64].a);
-  EXPECT_EQ(sent[65].at, 128u);
-  EXPECT_EQ(sent[65].value, sent[64].value);
-  EXPECT_EQ(sent[65].status, 0.0);
-  EXPECT_FALSE(engine->lastBlockFailed());
+  struct Case {
+    const char* name;
+    int offset;
+  } const kCases[] = {
+      {"inside the block", 5},
+      // a host loading a voice sends every value at offset 0
+      {"at offset 0", 0},
+  };
+  for (const Case& c : kCases) {
+    Seam::reset();
+    auto engine = seamEngine();
+    ASSERT_TRUE(engine->setup(48000, 512)) << c.name;
+    std::vector<Ev> points;
+    for (unsigned id = 3; id < 3 + 65; ++id) points.push_back(point(c.offset, id, 0.25));
+    render(*engine, points, {256});
+    const std::vector<Pushed> sent = Seam::pushesOfKind(LYRANE_KERNEL_EVENT_PARAMETER);
+    ASSERT_EQ(sent.size(), 66u) << c.name;
+    for (std::size_t k = 0; k < 64; ++k) EXPECT_EQ(sent[k].status, 0.0) << c.name << " " << k;
+    EXPECT_NE(sent[64].status, 0.0) << c.name;
+    EXPECT_EQ(sent[65].a, sent[64].a) << c.name;
+    EXPECT_EQ(sent[65].at, 128u) << c.name;
+    EXPECT_EQ(sent[65].value, sent[64].value) << c.name;
+    EXPECT_EQ(sent[65].status, 0.0) << c.name;
+    EXPECT_FALSE(engine->lastBlockFailed()) << c.name;
+  }
 }
 
 // 150 parameters away from their defaults, as after activating with a factory voice.

@@ -87,6 +87,19 @@ TEST_F(RateAdapter, EventsPlayAtTheirExactKernelFrames) {
   }
 }
 
+TEST_F(RateAdapter, ParameterRefusedAtKernelFrameZeroIsSentInTheNextKernelBlock) {
+  auto engine = adapted(44100);
+  std::vector<Ev> points;
+  for (unsigned id = 3; id < 3 + 65; ++id) points.push_back(point(0, id, 0.25));
+  render(*engine, points, {512});
+  const std::vector<Pushed> sent = Seam::pushesOfKind(LYRANE_KERNEL_EVENT_PARAMETER);
+  ASSERT_EQ(sent.size(), 66u);
+  EXPECT_NE(sent[64].status, 0.0);
+  EXPECT_EQ(sent[65].a, sent[64].a);
+  EXPECT_EQ(sent[65].at, 128u);
+  EXPECT_EQ(sent[65].status, 0.0);
+}
+
 TEST_F(RateAdapter, OneTimelineGivesTheSameOutputInEveryBlockCut) {
   auto reference = adapted(44100);
   const Render want = render(*reference, blockCutTimeline(), {512, 512});
