@@ -124,6 +124,7 @@ void OstraController::handleSetParam(const BridgeMessage& m) {
   if (index < 0) return;
   const auto id = static_cast<ParamID>(index);
   const double n = ostra_param_normalize(OSTRA_PARAMS[id], m.value);
+  if (std::isnan(n)) return; // the reader takes "nan"; the host must never see it
   uiEchoId = index;
   uiEchoNormalized = n;
   setParamNormalized(id, n); // consumes the echo pair: the page made this change

@@ -105,6 +105,7 @@ TEST_F(ControllerTest, PageParameterMessages) {
   send(R"({"type":"ostra.endEdit","path":"voice.feedback"})");
   send(R"({"type":"ostra.setParam","path":"no.such","value":3})");
   send(R"({"type":"ostra.setParam","path":"voice.feedback"})");
+  send(R"({"type":"ostra.setParam","path":"voice.feedback","value":nan})"); // no NaN reaches the host
   send(R"({"type":"ostra.beginEdit","path":"no.such"})");
   ASSERT_EQ(handler->edits.size(), 3u);
   EXPECT_EQ(handler->edits[0].kind, Kind::Begin);
