@@ -8,16 +8,7 @@
 namespace ostra::kernel {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int kMaxRepeats = LYRANE_MAX_VOICES;
-
-int firstSoundingSlotOn(const VoiceEngineState& v, int note) {
-  for (int k = 0; k < v.orderLength[0]; ++k) {
-    const int slot = v.order[k];
-    if (v.slotReleased[slot] == 0 && v.slotNote[slot] == note) return slot;
-  }
-  return -1;
-}
 
 }  // namespace
 
@@ -42,7 +33,7 @@ bool handleEvent(ProcessorState& state, double kind, double number, double value
     v.counters[COUNTER_ELAPSED_FRAMES] = 0;
     if (voiceMode(v) == 0) {
       for (int r = 0; r < kMaxRepeats; ++r) {
-        const int slot = firstSoundingSlotOn(v, n);
+        const int slot = firstSoundingSlotOnNote(v, n);
         if (slot < 0) break;
         compactOrder(v, true, v.slotLogicalId[slot]);
       }

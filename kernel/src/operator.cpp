@@ -9,8 +9,6 @@
 namespace ostra::kernel {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 int tableIndex(double x, double hi) { return static_cast<int>(kRound(kClamp(finiteOr(x, 0), 0, hi))); }
 
 // Phase increment in radians per frame at the slot's base note.

@@ -12,8 +12,6 @@
 namespace ostra::kernel {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 bool isWhole(double x) { return std::isfinite(x) && x == std::floor(x); }
 
 bool blockIsValid(const ProcessorState& state, const AudioBlock& b) {

@@ -16,14 +16,8 @@ void handOverToOneVoice(VoiceEngineState& v) {
     return;
   }
   const int n = v.heldNotes[sel];
-  double keep = -1;
-  for (int k = 0; k < v.orderLength[0]; ++k) {
-    const int slot = v.order[k];
-    if (v.slotReleased[slot] == 0 && v.slotNote[slot] == n) {
-      keep = v.slotLogicalId[slot];
-      break;
-    }
-  }
+  const int kept = firstSoundingSlotOnNote(v, n);
+  const double keep = kept >= 0 ? v.slotLogicalId[kept] : -1;
   for (int r = 0; r < LYRANE_MAX_VOICES; ++r) {
     const double oldest = oldestLogicalId(v, true, keep);
     if (oldest < 0) break;

@@ -143,6 +143,14 @@ double oldestLogicalId(const VoiceEngineState& v, bool unreleasedOnly, double ex
   return best;
 }
 
+int firstSoundingSlotOnNote(const VoiceEngineState& v, int note) {
+  for (int k = 0; k < v.orderLength[0]; ++k) {
+    const int slot = v.order[k];
+    if (v.slotReleased[slot] == 0 && v.slotNote[slot] == note) return slot;
+  }
+  return -1;
+}
+
 double activeMonoLogicalId(const VoiceEngineState& v) {
   double best = -1;
   for (int k = 0; k < v.orderLength[0]; ++k) {
@@ -160,7 +168,8 @@ int firstSlotOfLogicalId(const VoiceEngineState& v, double logicalId) {
 
 void enforcePolyphonyLimit(VoiceEngineState& v, int reserve) {
   if (voiceMode(v) != 0) return;
-  const int allowed = polyphonyLimit(v) - reserve > 0 ? polyphonyLimit(v) - reserve : 0;
+  const int limit = polyphonyLimit(v);
+  const int allowed = limit - reserve > 0 ? limit - reserve : 0;
   for (int n = 0; n < LYRANE_MAX_VOICES; ++n) {
     if (countSoundingLogicalVoices(v) <= allowed) return;
     compactOrder(v, true, oldestLogicalId(v, true, -1));

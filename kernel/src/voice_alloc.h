@@ -28,6 +28,9 @@ void voiceNoteOff(VoiceEngineState& v, int slot);
 // note priority selects (new attack in mode 1, retarget in mode 2).
 void monoFollowSelection(VoiceEngineState& v, bool legato);
 
+// First unreleased slot in the order playing this note, or -1.
+int firstSoundingSlotOnNote(const VoiceEngineState& v, int note);
+
 // Smallest logical id among the slots in the order (only unreleased ones when
 // asked), skipping `except`; -1 when there is none.
 double oldestLogicalId(const VoiceEngineState& v, bool unreleasedOnly, double except);

@@ -23,6 +23,7 @@ inline constexpr int COUNTER_ELAPSED_FRAMES = 2;
 inline constexpr int LFO_PHASE = 0;
 inline constexpr int LFO_RANDOM = 1;
 
+inline constexpr double kPi = 3.141592653589793;
 inline constexpr double TWO_PI = 6.283185307179586;
 inline constexpr double PER_VOICE_LEVEL = 0.020833333333333332;
 inline constexpr double SQRT2 = 1.4142135623730951;
