@@ -42,6 +42,8 @@ struct WebView : std::enable_shared_from_this<WebView> {
   bool closed = false;
   bool writeBroken = false; // the watch sees the end and reports it
   bool failureReported = false;
+
+  ~WebView();
 };
 
 namespace {
@@ -209,6 +211,9 @@ void destroyWebView(WebView& view) {
   view.backlog.clear();
   view.backlogSent = 0;
 }
+
+// a view dropped without destroyWebView still ends its helper and its channel
+WebView::~WebView() { destroyWebView(*this); }
 
 bool evaluateScript(WebView& view, std::string_view script) {
   return queueFrame(view, webview::FrameKind::evaluate, script);
