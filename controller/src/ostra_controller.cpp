@@ -2,6 +2,8 @@
 // host identity, program changes and the UI echo pair, MIDI mapping, lifecycle.
 #include "controller/ostra_controller.h"
 
+#include "public.sdk/source/main/pluginfactory.h"
+
 #include "model/factory_presets.h"
 #include "model/message_ids.h"
 #include "model/ostra_parameter.h"
@@ -127,8 +129,11 @@ tresult PLUGIN_API OstraController::terminate() {
 
 void OstraController::startCadenceClock() {
   if (cadenceClock) return;
-  // the host context may lead to the run loop; if not, the clock waits for a frame's
+  // the host context may lead to the run loop, or the one the host gave the
+  // module's factory (always a CPluginFactory); if not, the clock waits for a frame's
   cadenceClock = ostra::startCadenceClock(cadenceTick, this, kDefaultCadenceSeconds, hostContext);
+  if (!cadenceClockRunning(cadenceClock) && gPluginFactory != nullptr)
+    offerCadenceRunLoop(static_cast<CPluginFactory*>(gPluginFactory)->getHostRunLoop());
 }
 
 void OstraController::stopCadenceClock() {

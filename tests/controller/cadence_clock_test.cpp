@@ -2,6 +2,7 @@
 
 #include "controller/cadence_clock.h"
 #include "host/plug_frame.h"
+#include "public.sdk/source/main/pluginfactory.h"
 
 #include <chrono>
 #include <cmath>
@@ -132,6 +133,28 @@ TEST_F(ControllerWithoutRunLoopTest, ClockWaitsForTheEditorFrame) {
   controller->terminate();
   EXPECT_EQ(loop->timerCount(), 0u);
   controller = nullptr;
+}
+
+// Some hosts give the run loop only to the module's factory.
+class ControllerWithFactoryRunLoopTest : public ControllerTest {
+protected:
+  void SetUp() override {
+    factory = owned(new CPluginFactory(PFactoryInfo("test", "", "", PFactoryInfo::kUnicode)));
+    factory->setHostContext(static_cast<Vst::IHostApplication*>(app.get()));
+    gPluginFactory = factory.get();
+    start(static_cast<Vst::IHostApplication*>(bare.get()));
+  }
+  void TearDown() override {
+    ControllerTest::TearDown();
+    gPluginFactory = nullptr;
+  }
+  IPtr<CPluginFactory> factory;
+  IPtr<host::HostApplication> bare = owned(new host::HostApplication());
+};
+
+TEST_F(ControllerWithFactoryRunLoopTest, ClockRunsOnTheFactorysRunLoop) {
+  EXPECT_TRUE(cadenceClockRunning(controller->cadence()));
+  EXPECT_EQ(loop->timerCount(), 1u);
 }
 
 } // namespace
