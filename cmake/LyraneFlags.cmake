@@ -13,10 +13,11 @@ if(LYRANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# lyrane_warnings(target): warnings as errors, for our own code only.
+# lyrane_warnings(target): every warning on, for our own code only; errors only
+# where we choose (LYRANE_WERROR), so a newer compiler never breaks a user's build.
 function(lyrane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-    -Wno-sign-conversion -Werror)
+    -Wno-sign-conversion $<$<BOOL:${LYRANE_WERROR}>:-Werror>)
 endfunction()
 
 # lyrane_test(name sources... LIBS libs...): one GoogleTest executable registered with CTest.

@@ -11,6 +11,15 @@ std::string assetEntry(const std::string& id, const std::string& path, const std
          std::to_string(bytes.size()) + R"(,"codec":"wav"})";
 }
 
+std::string jsonArray(std::initializer_list<std::string> items) {
+  std::string out = "[";
+  for (const std::string& item : items) {
+    if (out.size() > 1) out += ',';
+    out += item;
+  }
+  return out += ']';
+}
+
 std::string manifest(const std::string& members) {
   return R"({"format":"ostra-sound-pack/v1","id":"demo","version":"1.2","name":"Demo Bank",)" + members + "}";
 }
@@ -27,7 +36,7 @@ const char* StandardBank::standardLists() {
 }
 
 std::string StandardBank::standardAssets() const {
-  return "[" + assetEntry("a", "samples/a.wav", a) + "," + assetEntry("b", "samples/b.wav", b) + "]";
+  return jsonArray({assetEntry("a", "samples/a.wav", a), assetEntry("b", "samples/b.wav", b)});
 }
 
 void StandardBank::writeManifest(const std::string& assetTable, const std::string& rest) const {

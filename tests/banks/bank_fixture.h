@@ -6,6 +6,7 @@
 #include "temp_folder.h"
 #include "wav_fixture.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace ostra::testkit {
@@ -14,6 +15,9 @@ std::string sha(const std::string& bytes);
 
 // An "assetTable" entry for a file, with its true size and digest.
 std::string assetEntry(const std::string& id, const std::string& path, const std::string& bytes);
+
+// A JSON array of the given values, in order.
+std::string jsonArray(std::initializer_list<std::string> items);
 
 // A manifest in the bank format around the given members (a JSON member list without braces).
 std::string manifest(const std::string& members);

@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testkit::assetEntry;
 using testkit::instrumentDocument;
+using testkit::jsonArray;
 using testkit::StandardBank;
 
 const std::string kEllipsis = "\xE2\x80\xA6";
@@ -103,8 +104,8 @@ TEST(BankLoader, OutcomesAndMessages) {
        "asset \"a\" file missing: samples/a.wav"},
       {"missing file of an unused asset",
        [](const StandardBank& b) {
-         b.writeManifest("[" + assetEntry("a", "samples/a.wav", b.a) + "," + assetEntry("b", "samples/b.wav", b.b) +
-                             R"(,{"id":"unused","path":"samples/unused.wav"}])",
+         b.writeManifest(jsonArray({assetEntry("a", "samples/a.wav", b.a), assetEntry("b", "samples/b.wav", b.b),
+                                    R"({"id":"unused","path":"samples/unused.wav"})"}),
                          StandardBank::standardLists());
        },
        "", RUNTIME_BANK_MISSING, "asset \"unused\" file missing: samples/unused.wav"},
@@ -215,8 +216,8 @@ TEST(BankLoader, ArenaCapacity) {
   StandardBank bank(R"(,{"id":"z2","assetId":"c"},{"id":"z3","assetId":"a"})");
   std::string c = testkit::rampWav(600);
   bank.dir.write("samples/c.wav", c);
-  bank.writeManifest("[" + assetEntry("a", "samples/a.wav", bank.a) + "," + assetEntry("b", "samples/b.wav", bank.b) + "," +
-                         assetEntry("c", "samples/c.wav", c) + "]",
+  bank.writeManifest(jsonArray({assetEntry("a", "samples/a.wav", bank.a), assetEntry("b", "samples/b.wav", bank.b),
+                                assetEntry("c", "samples/c.wav", c)}),
                      StandardBank::standardLists());
   RuntimeBankLoad tooLarge = bank.load("", 1000);
   EXPECT_EQ(tooLarge.outcome, RUNTIME_BANK_TOO_LARGE);

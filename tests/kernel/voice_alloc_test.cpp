@@ -73,7 +73,10 @@ std::string transcript(const VoiceEngineState& v) {
     out += ' ';
   }
   out += "| held";
-  for (int i = 0; i < v.heldCount[0]; ++i) out += " " + std::to_string(v.heldNotes[i]);
+  for (int i = 0; i < v.heldCount[0]; ++i) {
+    out += ' ';
+    out += std::to_string(v.heldNotes[i]);
+  }
   return out;
 }
 
