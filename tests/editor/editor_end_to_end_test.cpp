@@ -17,12 +17,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +77,37 @@ std::string run(const std::string& command) {
 
 bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
+struct ChildWindow {
+  std::string id; // empty when there is none
+  std::string geometry;
+  bool viewable = false;
+};
+
+// The first window directly inside `parent`, as xwininfo sees it.
+ChildWindow firstChild(uint64_t parent) {
+  const std::string listing = run("xwininfo -children -id " + std::to_string(parent) + " 2>&1");
+  ChildWindow child;
+  const size_t heading = listing.find(" child");
+  const size_t line = heading == std::string::npos ? heading : listing.find('\n', heading);
+  if (line == std::string::npos) return child;
+  std::istringstream entry(listing.substr(line + 1, listing.find('\n', line + 1) - line - 1));
+  entry >> child.id;
+  for (std::string word; entry >> word;)
+    if (word.find('x') != std::string::npos && word.find('+') != std::string::npos) {
+      child.geometry = word;
+      break;
+    }
+  child.viewable = run("xwininfo -id " + child.id + " 2>&1").find("Map State: IsViewable") != std::string::npos;
+  return child;
+}
+
+// A page with more than a handful of colours: drawn, not a blank window.
+int screenshotColours(uint64_t window, const std::string& name) {
+  const std::string shot = std::string(LYRANE_EDITOR_TEST_OUTPUT) + "/" + name + ".png";
+  run("/usr/bin/import -window " + std::to_string(window) + " " + shot + " 2>&1");
+  return std::atoi(run("/usr/bin/convert " + shot + " -format %k info: 2>&1").c_str());
+}
+
 class EditorEndToEnd : public EditorFixture<RecordingController> {
 protected:
   void SetUp() override {
@@ -110,13 +143,27 @@ protected:
     }
   }
 
-  void openView(const char* uiRoot = LYRANE_EDITOR_TEST_UI) {
-    view = owned(createEditorView(controller, {uiRoot, LYRANE_WEBVIEW_HELPER}));
+  void openView(const char* uiRoot = LYRANE_EDITOR_TEST_UI, const char* helper = LYRANE_WEBVIEW_HELPER) {
+    view = owned(createEditorView(controller, {uiRoot, helper}));
     ASSERT_TRUE(view);
     view->setFrame(frame);
   }
 
-  tresult attach() { return view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID); }
+  // Attaches, then lets the host see at once what the view made in its window.
+  tresult attach() {
+    const tresult result = view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID);
+    window->processEvents();
+    return result;
+  }
+
+  // The view's window inside the host's: there, of the view's size, and
+  // shown by the view itself.
+  void expectEmbedded(const char* size) {
+    const ChildWindow child = firstChild(window->id());
+    ASSERT_FALSE(child.id.empty()) << "no window inside the host's";
+    EXPECT_EQ(child.geometry, std::string(size) + "+0+0");
+    EXPECT_TRUE(child.viewable);
+  }
 
   pid_t helperPid() const {
     std::shared_ptr<WebView> web = attachedWebView(view);
@@ -150,8 +197,10 @@ size_t editsFor(const host::ComponentHandler& h, host::EditRecord::Kind kind, Vs
 TEST_F(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
   openView();
   const size_t timersBefore = loop->timerCount();
+  const size_t watchesBefore = loop->eventHandlerCount();
   testing::internal::CaptureStderr();
   ASSERT_EQ(attach(), kResultTrue);
+  expectEmbedded("1120x760");
   const pid_t pid = helperPid();
   ASSERT_GT(pid, 0);
   EXPECT_EQ(loop->timerCount(), timersBefore + 1) << "the view's own cadence timer";
@@ -190,24 +239,28 @@ TEST_F(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
   EXPECT_NE(err.find("ostra-plugin-shell: malformed bridge message ("), std::string::npos) << err;
 
   // the real page is drawn, not only connected
-  const std::string shot = std::string(LYRANE_EDITOR_TEST_OUTPUT) + "/editor_end_to_end.png";
-  const std::string xid = std::to_string(window->id());
-  run("/usr/bin/import -window " + xid + " " + shot + " 2>&1");
-  const std::string colours = run("/usr/bin/convert " + shot + " -format %k info: 2>&1");
-  EXPECT_GT(std::atoi(colours.c_str()), 8) << "a blank window: " << colours;
+  EXPECT_GT(screenshotColours(window->id(), "editor_end_to_end"), 8) << "a blank window";
 
-  // a new size reaches the helper's window, within the limits
+  // a new size, within the limits, reaches the view's window at once and the helper's soon after
   ViewRect size(0, 0, 700, 500);
   EXPECT_EQ(view->onSize(&size), kResultTrue);
   EXPECT_EQ(size.getHeight(), 560);
-  const bool resized = loop->runUntil(
-      [&] { return run("xwininfo -tree -id " + xid + " 2>&1").find(" 700x560+0+0") != std::string::npos; }, 5s);
-  EXPECT_TRUE(resized) << run("xwininfo -tree -id " + xid + " 2>&1");
+  EXPECT_EQ(firstChild(window->id()).geometry, "700x560+0+0");
+  const std::string tree = "xwininfo -tree -id " + std::to_string(window->id()) + " 2>&1";
+  const auto resizedWindows = [&] {
+    const std::string listing = run(tree);
+    size_t n = 0;
+    for (size_t at = listing.find(" 700x560+0+0"); at != std::string::npos; at = listing.find(" 700x560+0+0", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_TRUE(loop->runUntil([&] { return resizedWindows() >= 2; }, 5s)) << run(tree);
 
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_TRUE(processGone(pid)) << "the helper outlived the view";
+  EXPECT_TRUE(firstChild(window->id()).id.empty()) << "the view's window outlived the view";
   EXPECT_TRUE(hasKind(lifecycleKinds(*controller), "editorClosed"));
-  EXPECT_EQ(loop->eventHandlerCount(), 1u) << "only the window's own watch is left";
+  EXPECT_EQ(loop->eventHandlerCount(), watchesBefore) << "only the window's own watch is left";
   EXPECT_EQ(loop->timerCount(), timersBefore);
   view = nullptr;
 }
@@ -215,6 +268,7 @@ TEST_F(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
 TEST_F(EditorEndToEnd, TheProductPageGreetsAndAsksForTheBankState) {
   openView(LYRANE_PRODUCT_UI);
   ASSERT_EQ(attach(), kResultTrue);
+  expectEmbedded("1120x760");
   // the page asks for the bank state once it has shown the hello
   const bool greeted = loop->runUntil(
       [&] {
@@ -226,9 +280,7 @@ TEST_F(EditorEndToEnd, TheProductPageGreetsAndAsksForTheBankState) {
   ASSERT_TRUE(greeted);
   EXPECT_EQ(controller->fromPage.front(), "{\"type\":\"ostra.ready\"}");
   loop->runFor(300ms);
-  const std::string shot = std::string(LYRANE_EDITOR_TEST_OUTPUT) + "/editor_product_page.png";
-  run("/usr/bin/import -window " + std::to_string(window->id()) + " " + shot + " 2>&1");
-  EXPECT_GT(std::atoi(run("/usr/bin/convert " + shot + " -format %k info: 2>&1").c_str()), 8);
+  EXPECT_GT(screenshotColours(window->id(), "editor_product_page"), 8) << "a blank window";
 }
 
 TEST_F(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigin) {
@@ -240,6 +292,7 @@ TEST_F(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigi
   EXPECT_TRUE(processGone(first));
 
   ASSERT_EQ(attach(), kResultTrue);
+  expectEmbedded("1120x760");
   const pid_t second = helperPid();
   EXPECT_NE(second, first);
   const std::string secondReport = awaitReport(1);
@@ -265,6 +318,44 @@ TEST_F(EditorEndToEnd, AHelperThatDiesIsReportedAndTheViewStillTearsDown) {
   EXPECT_TRUE(processGone(pid));
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_TRUE(hasKind(lifecycleKinds(*controller), "editorClosed"));
+  EXPECT_TRUE(firstChild(window->id()).id.empty());
+}
+
+// Attaches that fail after the view's window is made leave nothing behind.
+TEST_F(EditorEndToEnd, AFailedAttachLeavesNoWindowAndNoSink) {
+  int delivered = 0;
+  controller->setBridgeSink([&delivered](const std::string&) { ++delivered; });
+
+  // the host's window is gone already
+  std::string error;
+  std::unique_ptr<host::X11Window> gone = host::X11Window::open("gone", 200, 200, error);
+  ASSERT_TRUE(gone) << error;
+  const uint64_t goneId = gone->id();
+  gone = nullptr;
+  openView();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(goneId)), kPlatformTypeX11EmbedWindowID),
+            kResultFalse);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ostra-plugin-shell: editor window not made: the host's window"), std::string::npos) << err;
+
+  // no helper where the module should have one
+  openView(LYRANE_EDITOR_TEST_UI, "/nonexistent/lyrane-webview");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(attach(), kResultFalse);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("/nonexistent/lyrane-webview"), std::string::npos) << err;
+  EXPECT_TRUE(firstChild(window->id()).id.empty()) << "the view's window outlived the failed attach";
+
+  const std::vector<std::string> kinds = lifecycleKinds(*controller);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "editorError:webview allocation failed"), 2) << kinds.size();
+  EXPECT_FALSE(hasKind(kinds, "editorOpened"));
+  EXPECT_EQ(loop->eventHandlerCount(), 1u) << "only the window's own watch";
+  // the sink in place before is still the one the controller uses
+  const std::string ready = "{\"type\":\"ostra.ready\"}";
+  controller->handleBridgeMessage(ready.data(), ready.size());
+  EXPECT_EQ(delivered, 1);
+  EXPECT_EQ(view->removed(), kResultOk);
 }
 
 } // namespace
