@@ -1,6 +1,8 @@
 // The editor for real, under an X server: the view attaches to a host window,
 // the helper loads a scripted test page, and the page's round trip through
-// the controller is checked from both ends. Run under xvfb-run by CTest.
+// the controller is checked from both ends. Every case runs against a host
+// that leaves the editor's window alone and against a strict XEmbed host.
+// Run under xvfb-run by CTest.
 #include "editor_fixture.h"
 #include "plugin_view.h"
 #include "web_view.h"
@@ -108,7 +110,7 @@ int screenshotColours(uint64_t window, const std::string& name) {
   return std::atoi(run("/usr/bin/convert " + shot + " -format %k info: 2>&1").c_str());
 }
 
-class EditorEndToEnd : public EditorFixture<RecordingController> {
+class EditorEndToEnd : public EditorFixture<RecordingController>, public testing::WithParamInterface<host::EmbedMode> {
 protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
@@ -120,7 +122,7 @@ protected:
       ::setenv(name, (scratch + "/" + name).c_str(), 1);
     EditorFixture::SetUp();
     std::string error;
-    window = host::X11Window::open("editor end to end", 1120, 760, error);
+    window = host::X11Window::open("editor end to end", 1120, 760, GetParam(), error);
     ASSERT_TRUE(window) << error;
     window->watch(*loop);
   }
@@ -156,13 +158,17 @@ protected:
     return result;
   }
 
-  // The view's window inside the host's: there, of the view's size, and
-  // shown by the view itself.
+  // The view's window inside the host's: there, of the view's size, shown
+  // (by the view itself when the host does not embed), and in XEmbed mode
+  // embedded without a problem.
   void expectEmbedded(const char* size) {
     const ChildWindow child = firstChild(window->id());
     ASSERT_FALSE(child.id.empty()) << "no window inside the host's";
     EXPECT_EQ(child.geometry, std::string(size) + "+0+0");
     EXPECT_TRUE(child.viewable);
+    if (GetParam() != host::EmbedMode::xembed) return;
+    EXPECT_EQ(window->embedFailure(), "");
+    EXPECT_EQ(window->embeddedClient(), std::stoull(child.id, nullptr, 16));
   }
 
   pid_t helperPid() const {
@@ -194,7 +200,7 @@ size_t editsFor(const host::ComponentHandler& h, host::EditRecord::Kind kind, Vs
   return n;
 }
 
-TEST_F(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
+TEST_P(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
   openView();
   const size_t timersBefore = loop->timerCount();
   const size_t watchesBefore = loop->eventHandlerCount();
@@ -265,7 +271,7 @@ TEST_F(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
   view = nullptr;
 }
 
-TEST_F(EditorEndToEnd, TheProductPageGreetsAndAsksForTheBankState) {
+TEST_P(EditorEndToEnd, TheProductPageGreetsAndAsksForTheBankState) {
   openView(LYRANE_PRODUCT_UI);
   ASSERT_EQ(attach(), kResultTrue);
   expectEmbedded("1120x760");
@@ -283,7 +289,7 @@ TEST_F(EditorEndToEnd, TheProductPageGreetsAndAsksForTheBankState) {
   EXPECT_GT(screenshotColours(window->id(), "editor_product_page"), 8) << "a blank window";
 }
 
-TEST_F(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigin) {
+TEST_P(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigin) {
   openView();
   ASSERT_EQ(attach(), kResultTrue);
   const pid_t first = helperPid();
@@ -304,7 +310,7 @@ TEST_F(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigi
   EXPECT_EQ(originOf(firstReport), originOf(secondReport));
 }
 
-TEST_F(EditorEndToEnd, AHelperThatDiesIsReportedAndTheViewStillTearsDown) {
+TEST_P(EditorEndToEnd, AHelperThatDiesIsReportedAndTheViewStillTearsDown) {
   openView();
   ASSERT_EQ(attach(), kResultTrue);
   const pid_t pid = helperPid();
@@ -322,13 +328,13 @@ TEST_F(EditorEndToEnd, AHelperThatDiesIsReportedAndTheViewStillTearsDown) {
 }
 
 // Attaches that fail after the view's window is made leave nothing behind.
-TEST_F(EditorEndToEnd, AFailedAttachLeavesNoWindowAndNoSink) {
+TEST_P(EditorEndToEnd, AFailedAttachLeavesNoWindowAndNoSink) {
   int delivered = 0;
   controller->setBridgeSink([&delivered](const std::string&) { ++delivered; });
 
   // the host's window is gone already
   std::string error;
-  std::unique_ptr<host::X11Window> gone = host::X11Window::open("gone", 200, 200, error);
+  std::unique_ptr<host::X11Window> gone = host::X11Window::open("gone", 200, 200, host::EmbedMode::plain, error);
   ASSERT_TRUE(gone) << error;
   const uint64_t goneId = gone->id();
   gone = nullptr;
@@ -357,5 +363,10 @@ TEST_F(EditorEndToEnd, AFailedAttachLeavesNoWindowAndNoSink) {
   EXPECT_EQ(delivered, 1);
   EXPECT_EQ(view->removed(), kResultOk);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, EditorEndToEnd, testing::Values(host::EmbedMode::plain, host::EmbedMode::xembed),
+                         [](const testing::TestParamInfo<host::EmbedMode>& mode) {
+                           return mode.param == host::EmbedMode::xembed ? "XEmbed" : "Plain";
+                         });
 
 } // namespace
