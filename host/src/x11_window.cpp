@@ -2,7 +2,6 @@
 
 #include "host/ref_counted.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
