@@ -75,7 +75,7 @@ bool openPageView(PageView& page, const PageSetup& setup) {
   gtk_window_set_default_size(GTK_WINDOW(page.plug), setup.width, setup.height);
   g_signal_connect(page.plug, "destroy", G_CALLBACK(onPlugDestroyed), &page);
   gtk_widget_show_all(page.plug);
-  // a host that does not speak XEmbed never maps the plug: map it here
+  // its parent window does not speak XEmbed, so nothing else maps the plug
   if (GdkWindow* window = gtk_widget_get_window(page.plug)) {
     gdk_window_show(window);
     gdk_window_move_resize(window, 0, 0, setup.width, setup.height);

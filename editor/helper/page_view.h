@@ -1,4 +1,4 @@
-// The web view itself: the page in a GtkPlug inside the host's window, the
+// The web view itself: the page in a GtkPlug inside the editor's window, the
 // "ostra" script-message handler and the bootstrap script.
 #pragma once
 
@@ -29,7 +29,7 @@ struct PageView {
   std::vector<std::string> waiting;  // scripts held until then
   size_t waitingBytes = 0;
   std::function<void(const char* text, size_t length)> onPageMessage;
-  std::function<void()> onGone; // the plug was destroyed (the host's window went away)
+  std::function<void()> onGone; // the plug was destroyed (its parent window went away)
 };
 
 // Builds everything and starts loading; false when the web view cannot be made.

@@ -1,7 +1,8 @@
 // lyrane-webview: the editor's web view, in a process of its own. Started by
 // the editor view with its end of a socket pair as descriptor 3; embeds the
-// page into the host's X11 window and carries messages both ways. Exits when
-// the channel ends, the host's window goes away, or its parent dies.
+// page into the X11 window it is given (the editor's, inside the host's) and
+// carries messages both ways. Exits when the channel ends, that window goes
+// away, or its parent dies.
 #include "editor/webview_protocol.h"
 #include "helper_channel.h"
 #include "page_view.h"

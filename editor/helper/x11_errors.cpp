@@ -7,11 +7,11 @@ namespace ostra::helper {
 namespace {
 
 XErrorHandler previousHandler = nullptr;
-XID hostWindow = 0;
+XID parentOfPlug = 0;
 XID helperWindow = 0;
 
 int filterError(Display* display, XErrorEvent* event) {
-  if (event->error_code == BadWindow && (event->resourceid == hostWindow || event->resourceid == helperWindow))
+  if (event->error_code == BadWindow && (event->resourceid == parentOfPlug || event->resourceid == helperWindow))
     return 0;
   return previousHandler ? previousHandler(display, event) : 0;
 }
@@ -19,7 +19,7 @@ int filterError(Display* display, XErrorEvent* event) {
 } // namespace
 
 void installX11ErrorFilter(uint64_t parentWindow, uint64_t ownWindow) {
-  hostWindow = static_cast<XID>(parentWindow);
+  parentOfPlug = static_cast<XID>(parentWindow);
   helperWindow = static_cast<XID>(ownWindow);
   XErrorHandler before = XSetErrorHandler(filterError);
   if (before != filterError) previousHandler = before;

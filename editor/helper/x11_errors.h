@@ -6,7 +6,7 @@
 
 namespace ostra::helper {
 
-// Swallows BadWindow about the host's window or the helper's own, and passes
+// Swallows BadWindow about the parent window or the helper's own, and passes
 // every other error on to the handler installed before (GDK's).
 void installX11ErrorFilter(uint64_t parentWindow, uint64_t ownWindow);
 

@@ -6,11 +6,13 @@
 #include "pluginterfaces/base/smartpointer.h"
 #include "public.sdk/source/common/pluginview.h"
 #include "public.sdk/source/main/pluginfactory.h"
+#include "x11_container.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace ostra {
@@ -36,15 +38,27 @@ public:
 
   tresult PLUGIN_API attached(void* parent, FIDString type) override {
     if (!parent || isPlatformTypeSupported(type) != kResultTrue) return kResultFalse;
-    if (isAttached() || webView) return kResultFalse; // once until removed
+    if (isAttached() || container) return kResultFalse; // once until removed
     Linux::IRunLoop* loop = hostRunLoop();
     EditorSurface surface;
-    surface.parentWindow = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(parent));
     surface.width = static_cast<uint32_t>(std::max(0, rect.getWidth()));
     surface.height = static_cast<uint32_t>(std::max(0, rect.getHeight()));
     surface.loop = loop;
+    // our window exists, marked for XEmbed, before we return; the helper's page goes inside it
+    std::string error;
+    container = createX11Container(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(parent)), surface.width,
+                                   surface.height, loop, error);
+    if (!container) {
+      std::fprintf(stderr, "ostra-plugin-shell: editor window not made: %s\n", error.c_str());
+      if (controller) controller->onEditorError("webview allocation failed");
+      return kResultFalse;
+    }
+    surface.parentWindow = x11ContainerWindow(*container);
     webView = createBridgedWebView(controller.get(), paths, surface);
-    if (!webView) return kResultFalse;
+    if (!webView) {
+      container = nullptr;
+      return kResultFalse;
+    }
 
     stopTimer();
     if (controller) {
@@ -64,8 +78,10 @@ public:
     if (!newSize) return kResultFalse;
     constrainEditorRect(*newSize);
     const tresult result = CPluginView::onSize(newSize);
-    if (webView)
-      resizeWebView(*webView, static_cast<uint32_t>(newSize->getWidth()), static_cast<uint32_t>(newSize->getHeight()));
+    const auto width = static_cast<uint32_t>(newSize->getWidth());
+    const auto height = static_cast<uint32_t>(newSize->getHeight());
+    if (container) resizeX11Container(*container, width, height);
+    if (webView) resizeWebView(*webView, width, height);
     return result;
   }
 
@@ -101,11 +117,13 @@ private:
     stopTimer();
     if (webView) detachBridgedWebView(std::move(webView), controller.get());
     webView = nullptr;
+    container = nullptr; // only now that the helper has gone
   }
 
   // counted: the view may outlive the host's own reference to the controller
   IPtr<OstraController> controller;
   EditorPaths paths;
+  X11ContainerPtr container;
   std::shared_ptr<WebView> webView;
   CadenceClock* cadenceTimer = nullptr;
 };

@@ -1,5 +1,5 @@
 // The editor view the controller's createView("editor") returns: a web view
-// embedded into the host's X11 window.
+// embedded into a window of its own inside the host's X11 window.
 #pragma once
 
 #include "bridged_web_view.h"

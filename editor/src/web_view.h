@@ -1,5 +1,5 @@
 // The web view as the editor sees it: a page in a helper process, embedded in
-// the host's window, with scripts in and page messages out. Create, destroy,
+// the editor's window, with scripts in and page messages out. Create, destroy,
 // evaluate a script, resize; everything runs on the host's run loop.
 #pragma once
 
@@ -20,7 +20,7 @@ struct WebViewSetup {
   std::string helperPath;
   std::string uiRoot;
   std::string url;
-  uint64_t parentWindow = 0; // the host's X11 window
+  uint64_t parentWindow = 0; // the X11 window to embed into
   uint32_t width = 0;
   uint32_t height = 0;
 };

@@ -26,11 +26,15 @@ int fail(const std::string& message)
 int editCommand(const std::string& bundle, const std::vector<std::string>& options)
 {
     double seconds = 0; // 0: until the window is closed
-    for (size_t i = 0; i < options.size(); i += 2) {
-        if (options[i] == "--seconds" && i + 1 < options.size()) {
+    EmbedMode mode = EmbedMode::xembed;
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (options[i] == "--plain") {
+            mode = EmbedMode::plain;
+        } else if (options[i] == "--seconds" && i + 1 < options.size()) {
+            const std::string& value = options[++i];
             char* end = nullptr;
-            seconds = std::strtod(options[i + 1].c_str(), &end);
-            if (end == options[i + 1].c_str() || *end != 0 || !(seconds > 0) || seconds > 1e6)
+            seconds = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != 0 || !(seconds > 0) || seconds > 1e6)
                 return fail("--seconds needs a positive number");
         } else {
             return fail("unknown option " + options[i]);
@@ -61,7 +65,7 @@ int editCommand(const std::string& bundle, const std::vector<std::string>& optio
         return fail("the editor cannot embed into an X11 window");
     ViewRect rect;
     view->getSize(&rect);
-    auto window = X11Window::open(processorClass->name, rect.getWidth(), rect.getHeight(), error);
+    auto window = X11Window::open(processorClass->name, rect.getWidth(), rect.getHeight(), mode, error);
     if (!window)
         return fail(error);
 
@@ -77,18 +81,21 @@ int editCommand(const std::string& bundle, const std::vector<std::string>& optio
     window->watch(instance->runLoop());
     if (view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID) != kResultTrue)
         return fail("the editor did not attach");
+    // what the editor made inside the window, seen the moment attached returns
+    window->processEvents();
     std::printf("editor open in window 0x%llx; close the window to quit\n",
                 static_cast<unsigned long long>(window->id()));
     std::fflush(stdout);
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (open && (seconds == 0 || std::chrono::steady_clock::now() < end))
+    while (open && window->embedFailure().empty() && (seconds == 0 || std::chrono::steady_clock::now() < end))
         instance->runLoop().runOnce(std::chrono::milliseconds(50));
 
     view->removed();
     view = nullptr;
     window->stopWatching();
-    return 0;
+    // a host that exits here is what the user would have seen
+    return window->embedFailure().empty() ? 0 : fail("the editor cannot be embedded by an XEmbed host");
 }
 
 } // namespace ostra::host

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
+
 namespace ostra::host {
 
 namespace {
@@ -20,9 +22,60 @@ private:
 
 Display* asDisplay(void* d) { return static_cast<Display*>(d); }
 
+// XEmbed messages and flags
+constexpr long kEmbeddedNotify = 0;
+constexpr long kWindowActivate = 1;
+constexpr long kFocusIn = 4;
+constexpr long kFocusCurrent = 0;
+constexpr long kProtocolVersion = 0;
+constexpr long kMappedFlag = 1;
+
+// Xlib hands every X error of the process to one handler, which by default
+// ends the process. While the window embeds, its own connection's errors are
+// noted as the embedding's problem; others go on to the handler before.
+struct ErrorNote {
+    Display* display = nullptr;
+    XErrorHandler previous = nullptr;
+    int code = 0;
+};
+ErrorNote* noting = nullptr; // the host is single-threaded
+
+int noteError(Display* d, XErrorEvent* e)
+{
+    if (noting && d == noting->display) {
+        if (noting->code == 0)
+            noting->code = e->error_code;
+        return 0;
+    }
+    return noting && noting->previous ? noting->previous(d, e) : 0;
+}
+
+void sendXEmbed(Display* d, Window to, Atom xembed, long message, long detail, long data1, long data2)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = to;
+    e.xclient.message_type = xembed;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = message;
+    e.xclient.data.l[2] = detail;
+    e.xclient.data.l[3] = data1;
+    e.xclient.data.l[4] = data2;
+    XSendEvent(d, to, False, NoEventMask, &e);
+}
+
+std::string hex(uint64_t id)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
+    return text;
+}
+
 } // namespace
 
-std::unique_ptr<X11Window> X11Window::open(const std::string& title, int w, int h, std::string& error)
+std::unique_ptr<X11Window> X11Window::open(const std::string& title, int w, int h, EmbedMode mode,
+                                           std::string& error)
 {
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
@@ -33,13 +86,15 @@ std::unique_ptr<X11Window> X11Window::open(const std::string& title, int w, int 
     self->display = d;
     self->width = w;
     self->height = h;
+    self->mode = mode;
     const int screen = DefaultScreen(d);
     const Window win = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(w),
                                            static_cast<unsigned>(h), 0, BlackPixel(d, screen),
                                            WhitePixel(d, screen));
     self->window = win;
     XStoreName(d, win, title.c_str());
-    XSelectInput(d, win, StructureNotifyMask);
+    // an XEmbed host learns of the editor's window from its CreateNotify
+    XSelectInput(d, win, StructureNotifyMask | (mode == EmbedMode::xembed ? SubstructureNotifyMask : 0));
     Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, win, &deleteWindow, 1);
     self->deleteAtom = deleteWindow;
@@ -82,6 +137,9 @@ void X11Window::stopWatching()
 void X11Window::processEvents()
 {
     Display* d = asDisplay(display);
+    // every event the server has queued for us so far, even one caused by
+    // another connection a moment ago
+    XSync(d, False);
     while (XPending(d) > 0) {
         XEvent e;
         XNextEvent(d, &e);
@@ -94,8 +152,85 @@ void X11Window::processEvents()
             height = e.xconfigure.height;
             if (onResize)
                 onResize(width, height);
+        } else if (mode == EmbedMode::xembed && e.type == CreateNotify &&
+                   e.xcreatewindow.parent == static_cast<Window>(window) && client == 0 && failure.empty()) {
+            client = e.xcreatewindow.window;
+            embedFirstChild(client);
+        } else if (mode == EmbedMode::xembed && e.type == DestroyNotify && client != 0 &&
+                   e.xdestroywindow.window == static_cast<Window>(client)) {
+            // the editor went; a later one is embedded afresh
+            client = 0;
+            embedded = false;
         }
     }
+}
+
+// What a strict XEmbed host does the moment the first child appears: read its
+// _XEMBED_INFO at once (it gives up when that is missing, malformed or says
+// the client is mapped already), then tell it it is embedded, map it, give it
+// the view's size, and activate and focus it.
+void X11Window::embedFirstChild(uint64_t child)
+{
+    Display* d = asDisplay(display);
+    const Window c = static_cast<Window>(child);
+    const Atom info = XInternAtom(d, "_XEMBED_INFO", False);
+    const Atom xembed = XInternAtom(d, "_XEMBED", False);
+
+    ErrorNote note;
+    note.display = d;
+    noting = &note;
+    note.previous = XSetErrorHandler(noteError);
+
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    // three asked for, so that a longer property shows as one
+    const int status = XGetWindowProperty(d, c, info, 0, 3, False, info, &type, &format, &items, &after, &data);
+    long flags = 0;
+    if (data && format == 32 && items == 2)
+        flags = reinterpret_cast<const long*>(data)[1];
+    if (data)
+        XFree(data);
+
+    std::string problem;
+    if (status != Success || note.code != 0)
+        problem = "XGetWindowProperty for _XEMBED_INFO failed on the first window inside the host's window (" +
+                  hex(child) + ")";
+    else if (type == None)
+        problem = "the first window inside the host's window (" + hex(child) +
+                  ") has no _XEMBED_INFO when it appears";
+    else if (type != info || format != 32 || items != 2 || after != 0)
+        problem = "_XEMBED_INFO of window " + hex(child) + " is not two 32-bit items of type _XEMBED_INFO (format " +
+                  std::to_string(format) + ", " + std::to_string(items + after / 4) + " items)";
+    else if (flags & kMappedFlag)
+        problem = "_XEMBED_INFO of window " + hex(child) + " already carries XEMBED_MAPPED";
+
+    if (problem.empty()) {
+        sendXEmbed(d, c, xembed, kEmbeddedNotify, 0, static_cast<long>(window), kProtocolVersion);
+        XMapWindow(d, c);
+        XResizeWindow(d, c, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        sendXEmbed(d, c, xembed, kWindowActivate, 0, 0, 0);
+        sendXEmbed(d, c, xembed, kFocusIn, kFocusCurrent, 0, 0);
+        XSync(d, False);
+        if (note.code != 0)
+            problem = "X error " + std::to_string(note.code) + " while embedding window " + hex(child);
+    }
+    XSetErrorHandler(note.previous);
+    noting = nullptr;
+
+    if (!problem.empty())
+        failEmbedding(problem);
+    else
+        embedded = true;
+}
+
+void X11Window::failEmbedding(const std::string& problem)
+{
+    if (failure.empty())
+        failure = problem;
+    std::fprintf(stderr, "lyrane-host: XEmbed: %s\n", problem.c_str());
 }
 
 void X11Window::resize(int w, int h)

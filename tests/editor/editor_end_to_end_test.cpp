@@ -1,6 +1,8 @@
 // The editor for real, under an X server: the view attaches to a host window,
 // the helper loads a scripted test page, and the page's round trip through
-// the controller is checked from both ends. Run under xvfb-run by CTest.
+// the controller is checked from both ends. Every case runs against a host
+// that leaves the editor's window alone and against a strict XEmbed host.
+// Run under xvfb-run by CTest.
 #include "editor_fixture.h"
 #include "plugin_view.h"
 #include "web_view.h"
@@ -17,12 +19,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,7 +79,38 @@ std::string run(const std::string& command) {
 
 bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-class EditorEndToEnd : public EditorFixture<RecordingController> {
+struct ChildWindow {
+  std::string id; // empty when there is none
+  std::string geometry;
+  bool viewable = false;
+};
+
+// The first window directly inside `parent`, as xwininfo sees it.
+ChildWindow firstChild(uint64_t parent) {
+  const std::string listing = run("xwininfo -children -id " + std::to_string(parent) + " 2>&1");
+  ChildWindow child;
+  const size_t heading = listing.find(" child");
+  const size_t line = heading == std::string::npos ? heading : listing.find('\n', heading);
+  if (line == std::string::npos) return child;
+  std::istringstream entry(listing.substr(line + 1, listing.find('\n', line + 1) - line - 1));
+  entry >> child.id;
+  for (std::string word; entry >> word;)
+    if (word.find('x') != std::string::npos && word.find('+') != std::string::npos) {
+      child.geometry = word;
+      break;
+    }
+  child.viewable = run("xwininfo -id " + child.id + " 2>&1").find("Map State: IsViewable") != std::string::npos;
+  return child;
+}
+
+// A page with more than a handful of colours: drawn, not a blank window.
+int screenshotColours(uint64_t window, const std::string& name) {
+  const std::string shot = std::string(LYRANE_EDITOR_TEST_OUTPUT) + "/" + name + ".png";
+  run("/usr/bin/import -window " + std::to_string(window) + " " + shot + " 2>&1");
+  return std::atoi(run("/usr/bin/convert " + shot + " -format %k info: 2>&1").c_str());
+}
+
+class EditorEndToEnd : public EditorFixture<RecordingController>, public testing::WithParamInterface<host::EmbedMode> {
 protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
@@ -87,7 +122,7 @@ protected:
       ::setenv(name, (scratch + "/" + name).c_str(), 1);
     EditorFixture::SetUp();
     std::string error;
-    window = host::X11Window::open("editor end to end", 1120, 760, error);
+    window = host::X11Window::open("editor end to end", 1120, 760, GetParam(), error);
     ASSERT_TRUE(window) << error;
     window->watch(*loop);
   }
@@ -110,13 +145,31 @@ protected:
     }
   }
 
-  void openView(const char* uiRoot = LYRANE_EDITOR_TEST_UI) {
-    view = owned(createEditorView(controller, {uiRoot, LYRANE_WEBVIEW_HELPER}));
+  void openView(const char* uiRoot = LYRANE_EDITOR_TEST_UI, const char* helper = LYRANE_WEBVIEW_HELPER) {
+    view = owned(createEditorView(controller, {uiRoot, helper}));
     ASSERT_TRUE(view);
     view->setFrame(frame);
   }
 
-  tresult attach() { return view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID); }
+  // Attaches, then lets the host see at once what the view made in its window.
+  tresult attach() {
+    const tresult result = view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID);
+    window->processEvents();
+    return result;
+  }
+
+  // The view's window inside the host's: there, of the view's size, shown
+  // (by the view itself when the host does not embed), and in XEmbed mode
+  // embedded without a problem.
+  void expectEmbedded(const char* size) {
+    const ChildWindow child = firstChild(window->id());
+    ASSERT_FALSE(child.id.empty()) << "no window inside the host's";
+    EXPECT_EQ(child.geometry, std::string(size) + "+0+0");
+    EXPECT_TRUE(child.viewable);
+    if (GetParam() != host::EmbedMode::xembed) return;
+    EXPECT_EQ(window->embedFailure(), "");
+    EXPECT_EQ(window->embeddedClient(), std::stoull(child.id, nullptr, 16));
+  }
 
   pid_t helperPid() const {
     std::shared_ptr<WebView> web = attachedWebView(view);
@@ -147,11 +200,13 @@ size_t editsFor(const host::ComponentHandler& h, host::EditRecord::Kind kind, Vs
   return n;
 }
 
-TEST_F(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
+TEST_P(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
   openView();
   const size_t timersBefore = loop->timerCount();
+  const size_t watchesBefore = loop->eventHandlerCount();
   testing::internal::CaptureStderr();
   ASSERT_EQ(attach(), kResultTrue);
+  expectEmbedded("1120x760");
   const pid_t pid = helperPid();
   ASSERT_GT(pid, 0);
   EXPECT_EQ(loop->timerCount(), timersBefore + 1) << "the view's own cadence timer";
@@ -190,31 +245,36 @@ TEST_F(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
   EXPECT_NE(err.find("ostra-plugin-shell: malformed bridge message ("), std::string::npos) << err;
 
   // the real page is drawn, not only connected
-  const std::string shot = std::string(LYRANE_EDITOR_TEST_OUTPUT) + "/editor_end_to_end.png";
-  const std::string xid = std::to_string(window->id());
-  run("/usr/bin/import -window " + xid + " " + shot + " 2>&1");
-  const std::string colours = run("/usr/bin/convert " + shot + " -format %k info: 2>&1");
-  EXPECT_GT(std::atoi(colours.c_str()), 8) << "a blank window: " << colours;
+  EXPECT_GT(screenshotColours(window->id(), "editor_end_to_end"), 8) << "a blank window";
 
-  // a new size reaches the helper's window, within the limits
+  // a new size, within the limits, reaches the view's window at once and the helper's soon after
   ViewRect size(0, 0, 700, 500);
   EXPECT_EQ(view->onSize(&size), kResultTrue);
   EXPECT_EQ(size.getHeight(), 560);
-  const bool resized = loop->runUntil(
-      [&] { return run("xwininfo -tree -id " + xid + " 2>&1").find(" 700x560+0+0") != std::string::npos; }, 5s);
-  EXPECT_TRUE(resized) << run("xwininfo -tree -id " + xid + " 2>&1");
+  EXPECT_EQ(firstChild(window->id()).geometry, "700x560+0+0");
+  const std::string tree = "xwininfo -tree -id " + std::to_string(window->id()) + " 2>&1";
+  const auto resizedWindows = [&] {
+    const std::string listing = run(tree);
+    size_t n = 0;
+    for (size_t at = listing.find(" 700x560+0+0"); at != std::string::npos; at = listing.find(" 700x560+0+0", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_TRUE(loop->runUntil([&] { return resizedWindows() >= 2; }, 5s)) << run(tree);
 
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_TRUE(processGone(pid)) << "the helper outlived the view";
+  EXPECT_TRUE(firstChild(window->id()).id.empty()) << "the view's window outlived the view";
   EXPECT_TRUE(hasKind(lifecycleKinds(*controller), "editorClosed"));
-  EXPECT_EQ(loop->eventHandlerCount(), 1u) << "only the window's own watch is left";
+  EXPECT_EQ(loop->eventHandlerCount(), watchesBefore) << "only the window's own watch is left";
   EXPECT_EQ(loop->timerCount(), timersBefore);
   view = nullptr;
 }
 
-TEST_F(EditorEndToEnd, TheProductPageGreetsAndAsksForTheBankState) {
+TEST_P(EditorEndToEnd, TheProductPageGreetsAndAsksForTheBankState) {
   openView(LYRANE_PRODUCT_UI);
   ASSERT_EQ(attach(), kResultTrue);
+  expectEmbedded("1120x760");
   // the page asks for the bank state once it has shown the hello
   const bool greeted = loop->runUntil(
       [&] {
@@ -226,12 +286,10 @@ TEST_F(EditorEndToEnd, TheProductPageGreetsAndAsksForTheBankState) {
   ASSERT_TRUE(greeted);
   EXPECT_EQ(controller->fromPage.front(), "{\"type\":\"ostra.ready\"}");
   loop->runFor(300ms);
-  const std::string shot = std::string(LYRANE_EDITOR_TEST_OUTPUT) + "/editor_product_page.png";
-  run("/usr/bin/import -window " + std::to_string(window->id()) + " " + shot + " 2>&1");
-  EXPECT_GT(std::atoi(run("/usr/bin/convert " + shot + " -format %k info: 2>&1").c_str()), 8);
+  EXPECT_GT(screenshotColours(window->id(), "editor_product_page"), 8) << "a blank window";
 }
 
-TEST_F(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigin) {
+TEST_P(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigin) {
   openView();
   ASSERT_EQ(attach(), kResultTrue);
   const pid_t first = helperPid();
@@ -240,6 +298,7 @@ TEST_F(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigi
   EXPECT_TRUE(processGone(first));
 
   ASSERT_EQ(attach(), kResultTrue);
+  expectEmbedded("1120x760");
   const pid_t second = helperPid();
   EXPECT_NE(second, first);
   const std::string secondReport = awaitReport(1);
@@ -251,7 +310,7 @@ TEST_F(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigi
   EXPECT_EQ(originOf(firstReport), originOf(secondReport));
 }
 
-TEST_F(EditorEndToEnd, AHelperThatDiesIsReportedAndTheViewStillTearsDown) {
+TEST_P(EditorEndToEnd, AHelperThatDiesIsReportedAndTheViewStillTearsDown) {
   openView();
   ASSERT_EQ(attach(), kResultTrue);
   const pid_t pid = helperPid();
@@ -265,6 +324,49 @@ TEST_F(EditorEndToEnd, AHelperThatDiesIsReportedAndTheViewStillTearsDown) {
   EXPECT_TRUE(processGone(pid));
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_TRUE(hasKind(lifecycleKinds(*controller), "editorClosed"));
+  EXPECT_TRUE(firstChild(window->id()).id.empty());
 }
+
+// Attaches that fail after the view's window is made leave nothing behind.
+TEST_P(EditorEndToEnd, AFailedAttachLeavesNoWindowAndNoSink) {
+  int delivered = 0;
+  controller->setBridgeSink([&delivered](const std::string&) { ++delivered; });
+
+  // the host's window is gone already
+  std::string error;
+  std::unique_ptr<host::X11Window> gone = host::X11Window::open("gone", 200, 200, host::EmbedMode::plain, error);
+  ASSERT_TRUE(gone) << error;
+  const uint64_t goneId = gone->id();
+  gone = nullptr;
+  openView();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(goneId)), kPlatformTypeX11EmbedWindowID),
+            kResultFalse);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ostra-plugin-shell: editor window not made: the host's window"), std::string::npos) << err;
+
+  // no helper where the module should have one
+  openView(LYRANE_EDITOR_TEST_UI, "/nonexistent/lyrane-webview");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(attach(), kResultFalse);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("/nonexistent/lyrane-webview"), std::string::npos) << err;
+  EXPECT_TRUE(firstChild(window->id()).id.empty()) << "the view's window outlived the failed attach";
+
+  const std::vector<std::string> kinds = lifecycleKinds(*controller);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "editorError:webview allocation failed"), 2) << kinds.size();
+  EXPECT_FALSE(hasKind(kinds, "editorOpened"));
+  EXPECT_EQ(loop->eventHandlerCount(), 1u) << "only the window's own watch";
+  // the sink in place before is still the one the controller uses
+  const std::string ready = "{\"type\":\"ostra.ready\"}";
+  controller->handleBridgeMessage(ready.data(), ready.size());
+  EXPECT_EQ(delivered, 1);
+  EXPECT_EQ(view->removed(), kResultOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, EditorEndToEnd, testing::Values(host::EmbedMode::plain, host::EmbedMode::xembed),
+                         [](const testing::TestParamInfo<host::EmbedMode>& mode) {
+                           return mode.param == host::EmbedMode::xembed ? "XEmbed" : "Plain";
+                         });
 
 } // namespace

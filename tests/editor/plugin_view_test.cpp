@@ -11,9 +11,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace Steinberg;
 using namespace ostra;
@@ -104,16 +107,40 @@ TEST_F(PluginViewTest, OnlyTheX11EmbeddingIsSupported) {
   EXPECT_EQ(loop->eventHandlerCount(), 0u);
 }
 
-TEST_F(PluginViewTest, AMissingHelperFailsTheAttachAndInstallsNoSink) {
+// The view's own window comes first; without it nothing else is built. (A
+// missing helper and a host window that is gone: see the end-to-end tests.)
+TEST_F(PluginViewTest, AnAttachWithoutAWindowFailsCleanly) {
   ASSERT_TRUE(makeView());
+  const char* display = std::getenv("DISPLAY");
+  const std::string displayBefore = display ? display : "";
+  struct Case {
+    const char* name;
+    const char* display; // null: unset
+    uintptr_t parent;
+    const char* error;
+  } const kCases[] = {
+      {"no display", nullptr, 0x1234, "cannot open the X11 display (DISPLAY is not set)"},
+      {"a display that is not there", ":4093", 0x1234, "cannot open the X11 display \":4093\""},
+      {"an id no X11 window can have", ":4093", uintptr_t{0x123456789}, "the host's window id 0x123456789 is not"},
+  };
   int delivered = 0;
   controller->setBridgeSink([&delivered](const std::string&) { ++delivered; });
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{0x1234}), kPlatformTypeX11EmbedWindowID), kResultFalse);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("/nonexistent/lyrane-webview"), std::string::npos) << err;
-  EXPECT_TRUE(hasKind(lifecycleKinds(*controller), "editorError:webview allocation failed"));
-  EXPECT_FALSE(hasKind(lifecycleKinds(*controller), "editorOpened"));
+  for (const Case& c : kCases) {
+    if (c.display) ::setenv("DISPLAY", c.display, 1);
+    else ::unsetenv("DISPLAY");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(c.parent), kPlatformTypeX11EmbedWindowID), kResultFalse)
+        << c.name;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(std::string("ostra-plugin-shell: editor window not made: ") + c.error), std::string::npos)
+        << c.name << ": " << err;
+  }
+  if (display) ::setenv("DISPLAY", displayBefore.c_str(), 1);
+  else ::unsetenv("DISPLAY");
+
+  const std::vector<std::string> kinds = lifecycleKinds(*controller);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "editorError:webview allocation failed"), 3);
+  EXPECT_FALSE(hasKind(kinds, "editorOpened"));
   EXPECT_EQ(loop->eventHandlerCount(), 0u);
   // the sink in place before is still the one the controller uses
   const std::string ready = "{\"type\":\"ostra.ready\"}";

@@ -13,11 +13,18 @@
 
 namespace ostra::host {
 
+// How the window treats what the editor makes inside it.
+enum class EmbedMode {
+    plain,  // leaves it alone, like a host that does not speak XEmbed
+    xembed, // embeds the first child as a strict XEmbed host does, and reports what it finds wrong
+};
+
 class X11Window {
 public:
     // Opens the display named by $DISPLAY and maps a window of the given size.
     // Null with a message when there is no display.
-    static std::unique_ptr<X11Window> open(const std::string& title, int width, int height, std::string& error);
+    static std::unique_ptr<X11Window> open(const std::string& title, int width, int height, EmbedMode mode,
+                                           std::string& error);
     ~X11Window();
     X11Window(const X11Window&) = delete;
     X11Window& operator=(const X11Window&) = delete;
@@ -29,7 +36,9 @@ public:
     // Reads the window's events on `loop` until stopWatching (or destruction).
     void watch(RunLoop& loop);
     void stopWatching();
-    // Handles every event waiting now (watch does this when the connection is readable).
+    // Handles every event the server has sent so far (watch does this when
+    // the connection is readable). Call it right after attached, as a host
+    // whose loop runs on would.
     void processEvents();
 
     // The window manager's close button.
@@ -39,14 +48,27 @@ public:
 
     void resize(int width, int height);
 
+    // XEmbed mode: the client window once the handshake is done, else 0;
+    // the first problem found (also printed), else empty. Where a strict host
+    // would exit, this one goes on and reports.
+    uint64_t embeddedClient() const { return embedded ? client : 0; }
+    const std::string& embedFailure() const { return failure; }
+
 private:
     X11Window() = default;
+
+    void embedFirstChild(uint64_t child);
+    void failEmbedding(const std::string& problem);
 
     void* display = nullptr; // Display*
     uint64_t window = 0;
     unsigned long deleteAtom = 0;
     int width = 0;
     int height = 0;
+    EmbedMode mode = EmbedMode::plain;
+    uint64_t client = 0; // the first child, while it exists
+    bool embedded = false;
+    std::string failure;
     Steinberg::IPtr<Steinberg::Linux::IEventHandler> handler;
     Steinberg::IPtr<RunLoop> watchedLoop;
 };

@@ -1,0 +1,155 @@
+#include "x11_container.h"
+
+#include "base/source/runloophandler.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace ostra {
+
+using namespace Steinberg;
+
+namespace {
+
+// Xlib gives all X errors of the process to one handler, the host's or the
+// default one, which ends the process. Ours is in place only while the server
+// answers one batch of our requests, and hands errors of any other connection
+// on to the one before it.
+std::mutex trapLock; // one batch at a time, whichever thread the host calls from
+std::atomic<Display*> trappedDisplay{nullptr};
+std::atomic<XErrorHandler> handlerBefore{nullptr};
+int trappedCode = 0; // only our own connection writes it, on the thread that holds trapLock
+
+int trapError(Display* display, XErrorEvent* event) {
+  if (display == trappedDisplay.load()) {
+    if (trappedCode == 0) trappedCode = event->error_code;
+    return 0;
+  }
+  const XErrorHandler before = handlerBefore.load();
+  return before ? before(display, event) : 0;
+}
+
+// Sends what is queued on `display`, waits for the server's answer to all of
+// it, and gives the first error among the answers (0 for none).
+int syncTrapped(Display* display) {
+  const std::lock_guard<std::mutex> hold(trapLock);
+  trappedCode = 0;
+  trappedDisplay = display;
+  const XErrorHandler before = XSetErrorHandler(trapError);
+  if (before != trapError) handlerBefore = before;
+  XSync(display, False);
+  XSetErrorHandler(handlerBefore.load());
+  trappedDisplay = nullptr;
+  return trappedCode;
+}
+
+std::string hexId(uint64_t id) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
+  return text;
+}
+
+class ContainerEvents : public RunLoopHandler<Linux::IEventHandler> {
+public:
+  explicit ContainerEvents(X11Container* c) : container(c) {}
+  void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override;
+  X11Container* container; // cleared when the container goes; the loop may hold us longer
+};
+
+} // namespace
+
+struct X11Container {
+  Display* display = nullptr;
+  Window window = 0;
+  IPtr<Linux::IRunLoop> loop;
+  IPtr<ContainerEvents> events;
+};
+
+namespace {
+
+// XEmbed messages from the host, and whatever else arrives for the window:
+// nothing to act on, but left unread they would pile up. (No error can come
+// here: every request was answered before its call returned.)
+void PLUGIN_API ContainerEvents::onFDIsSet(Linux::FileDescriptor) {
+  if (!container) return;
+  Display* display = container->display;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+  }
+}
+
+} // namespace
+
+void X11ContainerDeleter::operator()(X11Container* container) const {
+  if (!container) return;
+  if (container->events) {
+    container->events->container = nullptr;
+    if (container->loop) container->loop->unregisterEventHandler(container->events);
+  }
+  if (container->display) {
+    if (container->window) XDestroyWindow(container->display, container->window);
+    syncTrapped(container->display); // a BadWindow when the host's window took ours with it
+    XCloseDisplay(container->display);
+  }
+  delete container;
+}
+
+X11ContainerPtr createX11Container(uint64_t parent, uint32_t width, uint32_t height, Linux::IRunLoop* loop,
+                                   std::string& error) {
+  if (parent == 0 || parent > 0x1FFFFFFFu) { // X resource ids have 29 bits
+    error = "the host's window id " + hexId(parent) + " is not an X11 window id";
+    return nullptr;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    const char* name = XDisplayName(nullptr);
+    error = name && *name ? "cannot open the X11 display \"" + std::string(name) + "\""
+                          : std::string("cannot open the X11 display (DISPLAY is not set)");
+    return nullptr;
+  }
+  X11ContainerPtr container(new X11Container);
+  container->display = display;
+
+  const Atom info = XInternAtom(display, "_XEMBED_INFO", False);
+  const long infoValue[2] = {0, 0}; // protocol version 0, not mapped
+  XSetWindowAttributes attributes{}; // no background: the page paints all of it
+  // grabbed, so that no host reads the new window before its XEmbed info is there
+  XGrabServer(display);
+  container->window = XCreateWindow(display, static_cast<Window>(parent), 0, 0, std::max(width, 1u),
+                                    std::max(height, 1u), 0, CopyFromParent, InputOutput, CopyFromParent, 0,
+                                    &attributes);
+  XChangeProperty(display, container->window, info, info, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(infoValue), 2);
+  XUngrabServer(display);
+  XMapWindow(display, container->window);
+  if (const int code = syncTrapped(display)) {
+    char text[128] = "";
+    XGetErrorText(display, code, text, sizeof text);
+    error = "the host's window " + hexId(parent) + " takes no child window (" + text + ")";
+    return nullptr;
+  }
+
+  if (loop) {
+    container->loop = loop;
+    container->events = owned(new ContainerEvents(container.get()));
+    if (loop->registerEventHandler(container->events, ConnectionNumber(display)) != kResultOk) {
+      container->events->container = nullptr;
+      container->events = nullptr;
+    }
+  }
+  return container;
+}
+
+uint64_t x11ContainerWindow(const X11Container& container) { return container.window; }
+
+void resizeX11Container(X11Container& container, uint32_t width, uint32_t height) {
+  XResizeWindow(container.display, container.window, std::max(width, 1u), std::max(height, 1u));
+  syncTrapped(container.display);
+}
+
+} // namespace ostra
