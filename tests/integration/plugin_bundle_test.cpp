@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +208,60 @@ TEST_F(BundleTest, StateRestoresInAnotherInstanceWithIdenticalAudio) {
   std::unique_ptr<host::PluginInstance> fresh = started();
   ASSERT_TRUE(fresh);
   EXPECT_NE(play(*fresh, phrase, 16384, 512), fromA) << "the state must make a difference";
+}
+
+// A corrupted or hand-edited state: a value beyond its parameter's range is
+// taken as the nearest bound by the processor, by its controller and in the
+// next saved document alike, and plays as that bound does.
+TEST_F(BundleTest, StateValuesBeyondTheirRangeActAsTheNearestBound) {
+  struct Case {
+    const char* name;
+    const char* member;  // as the default document holds it
+    const char* hostile;
+    const char* bound;
+  } kCases[] = {
+      {"transpose far above", "\"voice.transpose\":24", "\"voice.transpose\":100000", "\"voice.transpose\":48"},
+      {"detune far above", "\"op1.detune\":0", "\"op1.detune\":1e300", "\"op1.detune\":7"},
+      {"velocity sensitivity far below", "\"op1.keyVelocitySensitivity\":0",
+       "\"op1.keyVelocitySensitivity\":-100000", "\"op1.keyVelocitySensitivity\":0"},
+      {"a switch below off", "\"voice.oscKeySync\":1", "\"voice.oscKeySync\":-5", "\"voice.oscKeySync\":0"},
+  };
+  const std::vector<Cue> phrase = {{0, Cue::On, 60, 0.9}, {3000, Cue::Off, 60, 0}};
+  host::PluginState defaults;
+  std::string error;
+  {
+    std::unique_ptr<host::PluginInstance> fresh = host::PluginInstance::create(*module, processorClass, error);
+    ASSERT_TRUE(fresh) << error;
+    ASSERT_TRUE(fresh->saveState(defaults, error)) << error;
+  }
+  struct Restored {
+    host::PluginState saved;
+    std::vector<double> normalized;
+    std::vector<float> sound;
+  };
+  const auto restore = [&](const std::string& component, Restored& out) {
+    std::unique_ptr<host::PluginInstance> instance = host::PluginInstance::create(*module, processorClass, error);
+    ASSERT_TRUE(instance) << error;
+    ASSERT_TRUE(instance->restoreState({component, ""}, error)) << error;
+    ASSERT_TRUE(instance->saveState(out.saved, error)) << error;
+    for (ParamID id = 0; id < 164; ++id) out.normalized.push_back(instance->controller()->getParamNormalized(id));
+    ASSERT_TRUE(instance->start(44100, 512, error)) << error;
+    out.sound = play(*instance, phrase, 8192, 512);
+  };
+  for (const Case& c : kCases) {
+    const std::size_t at = defaults.component.find(c.member);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    std::string hostile = defaults.component, bound = defaults.component;
+    hostile.replace(at, std::strlen(c.member), c.hostile);
+    bound.replace(at, std::strlen(c.member), c.bound);
+    Restored fromHostile, fromBound;
+    restore(hostile, fromHostile);
+    restore(bound, fromBound);
+    EXPECT_EQ(fromHostile.saved.component, bound) << c.name;
+    EXPECT_EQ(fromHostile.normalized, fromBound.normalized) << c.name;
+    EXPECT_EQ(fromHostile.sound, fromBound.sound) << c.name;
+    EXPECT_NE(fromHostile.sound, std::vector<float>(8192, 0.0f)) << c.name << ": the bound plays";
+  }
 }
 
 TEST_F(BundleTest, CarelessCallsGetAnAnswerNotACrash) {
