@@ -4,14 +4,18 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/host_application.h"
 #include "host/module.h"
 #include "host/plugin_instance.h"
 #include "host/process_buffers.h"
+#include "host/run_loop.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
 namespace ostra::integration {
@@ -286,6 +290,69 @@ TEST_F(BundleTest, CarelessCallsGetAnAnswerNotACrash) {
   EXPECT_EQ(processor->getLatencySamples(), 0u);
   EXPECT_EQ(instance->process(128, nullptr, nullptr), kResultOk) << "still playing";
   EXPECT_EQ(instance->silenceFlags(0), 0b11u);
+}
+
+using BundleThreads = BundleTest;
+
+uint32 references(FUnknown* object) {
+  const uint32 n = object->addRef();
+  object->release();
+  return n - 1;
+}
+
+// Hosts that make plug-ins on worker threads, and scanners, create and drop
+// controllers on several threads at once: every reference the module takes
+// to the host's run loop is given back, and lookups among the live
+// controllers meanwhile find each one.
+TEST_F(BundleThreads, ControllersMadeAndDroppedOnManyThreadsGiveBackTheRunLoop) {
+  host::ClassRecord controllerClass;
+  for (const host::ClassRecord& c : module->classes())
+    if (c.category == "Component Controller Class") controllerClass = c;
+  ASSERT_EQ(controllerClass.name, "Lyrane Controller");
+  void* library = dlopen(module->libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  using Tick = int (*)(FUnknown*);
+  auto tick = reinterpret_cast<Tick>(dlsym(library, "ostraTickDiagnosticCadence"));
+  ASSERT_NE(tick, nullptr);
+
+  IPtr<host::RunLoop> loop = owned(new host::RunLoop());
+  const uint32 start = references(loop);
+  for (int threads : {2, 4, 8}) {
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+      workers.emplace_back([&] {
+        // one context leads to the run loop, the other does not: its clocks wait for one
+        IPtr<host::HostApplication> withLoop = owned(new host::HostApplication(u"lyrane-host", loop));
+        IPtr<host::HostApplication> without = owned(new host::HostApplication(u"lyrane-host"));
+        for (int round = 0; round < 20; ++round) {
+          IEditController* made[4] = {};
+          for (int k = 0; k < 4; ++k) {
+            void* obj = nullptr;
+            if (module->factory()->createInstance(controllerClass.cid, IEditController::iid, &obj) != kResultOk) {
+              ++failures;
+              continue;
+            }
+            made[k] = static_cast<IEditController*>(obj);
+            host::HostApplication* context = k % 2 == 0 ? withLoop.get() : without.get();
+            if (made[k]->initialize(static_cast<IHostApplication*>(context)) != kResultOk) ++failures;
+          }
+          for (IEditController* c : made)
+            if (c != nullptr && tick(c) != 1) ++failures;
+          for (IEditController* c : made) {
+            if (c == nullptr) continue;
+            c->terminate();
+            c->release();
+          }
+        }
+      });
+    }
+    for (std::thread& w : workers) w.join();
+    EXPECT_EQ(failures.load(), 0) << threads << " threads";
+    EXPECT_EQ(loop->timerCount(), 0u) << threads << " threads";
+    EXPECT_EQ(references(loop), start) << threads << " threads";
+  }
+  dlclose(library);
 }
 
 }  // namespace
