@@ -292,6 +292,48 @@ TEST_F(BundleTest, CarelessCallsGetAnAnswerNotACrash) {
   EXPECT_EQ(instance->silenceFlags(0), 0b11u);
 }
 
+// The kernel holds 32 instances a process: the 33rd plug-in refuses to set up
+// and to activate, and every block it is given fails and stays silent, until
+// one of the others goes.
+TEST_F(BundleTest, TheThirtyThirdInstanceRefusesToStartAndStaysSilent) {
+  std::vector<std::unique_ptr<host::PluginInstance>> playing;
+  for (int i = 0; i < 32; ++i) {
+    playing.push_back(started());
+    ASSERT_TRUE(playing.back()) << i;
+  }
+  std::string error;
+  std::unique_ptr<host::PluginInstance> extra = host::PluginInstance::create(*module, processorClass, error);
+  ASSERT_TRUE(extra) << error;
+  ProcessSetup setup{kRealtime, kSample32, 512, 44100};
+  EXPECT_EQ(extra->processor()->setupProcessing(setup), kResultFalse);
+  EXPECT_EQ(extra->component()->setActive(true), kResultFalse);
+
+  std::vector<float> left(512, 0.5f), right(512, 0.5f);
+  float* channels[2] = {left.data(), right.data()};
+  AudioBusBuffers bus{};
+  bus.numChannels = 2;
+  bus.channelBuffers32 = channels;
+  IPtr<host::EventList> events = owned(new host::EventList());
+  Event on{};
+  on.type = Event::kNoteOnEvent;
+  on.noteOn.pitch = 60;
+  on.noteOn.velocity = 0.8f;
+  on.noteOn.noteId = -1;
+  events->addEvent(on);
+  ProcessData data;
+  data.symbolicSampleSize = kSample32;
+  data.numSamples = 512;
+  data.numOutputs = 1;
+  data.outputs = &bus;
+  data.inputEvents = events;
+  EXPECT_EQ(extra->processor()->process(data), kResultFalse);
+  EXPECT_EQ(left, std::vector<float>(512, 0.0f));
+  EXPECT_EQ(right, std::vector<float>(512, 0.0f));
+
+  playing.pop_back();
+  EXPECT_TRUE(extra->start(44100, 512, error)) << error;
+}
+
 using BundleThreads = BundleTest;
 
 uint32 references(FUnknown* object) {
