@@ -37,7 +37,7 @@ private:
 // The run loop that clocks start on, and every clock that exists. The loop is
 // let go with the last clock, so nothing of a host outlives its plug-ins.
 // Hosts may make controllers on several threads at once: one lock guards it
-// all (never taken on the audio thread or from a timer).
+// all. It is never taken on the audio thread, and no callback runs under it.
 struct ClockRegistry {
   std::mutex lock;
   IPtr<Linux::IRunLoop> loop;

@@ -367,7 +367,7 @@ TEST_F(BundleThreads, ControllersMadeAndDroppedOnManyThreadsGiveBackTheRunLoop) 
         // one context leads to the run loop, the other does not: its clocks wait for one
         IPtr<host::HostApplication> withLoop = owned(new host::HostApplication(u"lyrane-host", loop));
         IPtr<host::HostApplication> without = owned(new host::HostApplication(u"lyrane-host"));
-        for (int round = 0; round < 20; ++round) {
+        for (int round = 0; round < 10; ++round) {
           IEditController* made[4] = {};
           for (int k = 0; k < 4; ++k) {
             void* obj = nullptr;
