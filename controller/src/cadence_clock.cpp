@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace ostra {
@@ -23,10 +24,10 @@ public:
   ClockTimer(CadenceCallback cb, void* ctx) : callback(cb), context(ctx) {}
 
   void PLUGIN_API onTimer() override {
-    if (callback) callback(context);
+    if (CadenceCallback cb = callback.load(std::memory_order_acquire)) cb(context);
   }
 
-  CadenceCallback callback;
+  std::atomic<CadenceCallback> callback;
   void* context;
 
 private:
@@ -35,7 +36,10 @@ private:
 
 // The run loop that clocks start on, and every clock that exists. The loop is
 // let go with the last clock, so nothing of a host outlives its plug-ins.
+// Hosts may make controllers on several threads at once: one lock guards it
+// all. It is never taken on the audio thread, and no callback runs under it.
 struct ClockRegistry {
+  std::mutex lock;
   IPtr<Linux::IRunLoop> loop;
   std::vector<CadenceClock*> clocks;
 };
@@ -58,11 +62,12 @@ Linux::TimerInterval intervalMilliseconds(double seconds) {
 struct CadenceClock {
   IPtr<ClockTimer> timer;
   Linux::TimerInterval intervalMs = 0;
-  IPtr<Linux::IRunLoop> loop; // set once the timer is registered
+  IPtr<Linux::IRunLoop> loop; // set once the timer is registered; under the registry's lock
 };
 
 namespace {
 
+// With the registry's lock held.
 void attach(CadenceClock& clock, Linux::IRunLoop* loop) {
   if (clock.loop || !loop) return;
   if (loop->registerTimer(clock.timer, clock.intervalMs) == kResultOk) clock.loop = loop;
@@ -76,21 +81,26 @@ CadenceClock* startCadenceClock(CadenceCallback callback, void* context, double 
   auto* clock = new CadenceClock();
   clock->timer = owned(new ClockTimer(callback, context));
   clock->intervalMs = intervalMilliseconds(intervalSeconds);
+  FUnknownPtr<Linux::IRunLoop> own(loopSource);
   ClockRegistry& r = registry();
+  std::lock_guard<std::mutex> hold(r.lock);
   r.clocks.push_back(clock);
   // a host of its own (each test host, say) keeps its clocks on its own loop
-  if (FUnknownPtr<Linux::IRunLoop> own(loopSource); own) r.loop = own.get();
+  if (own) r.loop = own.get();
   attach(*clock, r.loop);
   return clock;
 }
 
 void stopCadenceClock(CadenceClock* clock) {
   if (!clock) return;
-  clock->timer->callback = nullptr;
-  if (clock->loop) clock->loop->unregisterTimer(clock->timer);
-  ClockRegistry& r = registry();
-  r.clocks.erase(std::remove(r.clocks.begin(), r.clocks.end(), clock), r.clocks.end());
-  if (r.clocks.empty()) r.loop = nullptr;
+  clock->timer->callback.store(nullptr, std::memory_order_release);
+  {
+    ClockRegistry& r = registry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (clock->loop) clock->loop->unregisterTimer(clock->timer);
+    r.clocks.erase(std::remove(r.clocks.begin(), r.clocks.end(), clock), r.clocks.end());
+    if (r.clocks.empty()) r.loop = nullptr;
+  }
   delete clock;
 }
 
@@ -99,12 +109,17 @@ bool offerCadenceRunLoop(FUnknown* source) {
   FUnknownPtr<Linux::IRunLoop> loop(source);
   if (!loop) return false;
   ClockRegistry& r = registry();
+  std::lock_guard<std::mutex> hold(r.lock);
   if (r.clocks.empty()) return true; // held only while a clock may need it
   r.loop = loop.get();
   for (CadenceClock* clock : r.clocks) attach(*clock, r.loop);
   return true;
 }
 
-bool cadenceClockRunning(const CadenceClock* clock) { return clock && clock->loop; }
+bool cadenceClockRunning(const CadenceClock* clock) {
+  if (!clock) return false;
+  std::lock_guard<std::mutex> hold(registry().lock);
+  return clock->loop != nullptr;
+}
 
 } // namespace ostra

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace ostra {
@@ -31,8 +32,14 @@ constexpr ProgramListID kProgramListId = static_cast<ProgramListID>(kProgramChan
 
 // This module's live controllers, so that the diagnostics bridge can tell
 // ours from any other edit controller without casting a foreign object.
-std::vector<OstraController*>& liveControllers() {
-  static std::vector<OstraController*> live;
+// Hosts may make and drop controllers on several threads at once.
+struct LiveControllers {
+  std::mutex lock;
+  std::vector<OstraController*> list;
+};
+
+LiveControllers& liveControllers() {
+  static LiveControllers live;
   return live;
 }
 
@@ -64,14 +71,17 @@ uint8_t validatorHostFromName(const char* name) {
 }
 
 OstraController::OstraController() : bankBridge(*this), bankControl(bankBridge) {
-  liveControllers().push_back(this);
+  LiveControllers& live = liveControllers();
+  std::lock_guard<std::mutex> hold(live.lock);
+  live.list.push_back(this);
 }
 
 OstraController::~OstraController() {
   // a clock left running must not reach a destroyed controller
   stopCadenceClock();
-  auto& live = liveControllers();
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  LiveControllers& live = liveControllers();
+  std::lock_guard<std::mutex> hold(live.lock);
+  live.list.erase(std::remove(live.list.begin(), live.list.end(), this), live.list.end());
 }
 
 FUnknown* OstraController::createInstance(void* /*context*/) {
@@ -82,7 +92,9 @@ OstraController* OstraController::fromUnknown(FUnknown* unknown) {
   if (!unknown) return nullptr;
   IPtr<IEditController> edit = FUnknownPtr<IEditController>(unknown);
   if (!edit) return nullptr;
-  for (OstraController* c : liveControllers())
+  LiveControllers& live = liveControllers();
+  std::lock_guard<std::mutex> hold(live.lock);
+  for (OstraController* c : live.list)
     if (static_cast<IEditController*>(c) == edit.get()) return c;
   return nullptr;
 }

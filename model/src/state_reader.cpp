@@ -1,6 +1,8 @@
 #include "model/state_document.h"
 
 #include "model/base64.h"
+#include "model/param_table.h"
+#include "param_rules.h"
 #include "state_names.h"
 
 #include <cmath>
@@ -41,9 +43,12 @@ bool readParams(Reader& r, StateChunk& chunk) {
     } else if (!tryParseNumber(r, value)) {
       return skipValue(r, 2);
     }
-    // a non-finite value is absent, as the writer writes it null
+    // a non-finite value is absent, as the writer writes it null; one beyond
+    // its row's range is read as the nearest bound, so that every reader of
+    // the document holds the value that plays
     if (index >= 0 && std::isfinite(value)) {
-      chunk.values[index] = value;
+      const ostra_param_desc& row = OSTRA_PARAMS[index];
+      chunk.values[index] = rules::clampLowHigh(value, row.min, row.max);
       chunk.present[index] = 1;
     }
     return true;

@@ -1,5 +1,6 @@
 // The audio-thread side of the kernel engine: queueing host events, cutting
 // host blocks into kernel blocks, republication and copying the output out.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -99,6 +100,40 @@ void KernelEngine::sortEventsInPlace() {
   stableSortEvents(events, eventCount, [](const QueuedEvent& e) { return e.offset; });
 }
 
+void KernelEngine::placeCarriedNotes() {
+  const int carried = carriedNotes < eventCount ? carriedNotes : eventCount;
+  carriedNotes = 0;
+  if (carried <= 0) return;
+  // the changes queued after them (the flush's own, then the block's) go first,
+  // as changes and notes of one call do
+  int end = carried;
+  while (end < eventCount && events[end].type == 0) ++end;
+  std::rotate(events, events + carried, events + end);
+}
+
+void KernelEngine::keepNotesOfFlush() {
+  int kept = 0;
+  for (int e = 0; e < eventCount; ++e) {
+    QueuedEvent& ev = events[e];
+    if (ev.type != 1 && ev.type != 2) continue;
+    if (!ev.stamped) ev.offset = 0;  // a stamped event already has its place on the timeline
+    events[kept++] = ev;
+  }
+  eventCount = kept;
+  carriedNotes = kept;
+}
+
+void KernelEngine::clampNoteOffsIntoBlock(int frames) {
+  bool moved = false;
+  for (int e = 0; e < eventCount; ++e) {
+    QueuedEvent& ev = events[e];
+    if (ev.type != 2 || (ev.offset >= 0 && ev.offset < frames)) continue;
+    ev.offset = ev.offset < 0 ? 0 : frames - 1;
+    moved = true;
+  }
+  if (moved) sortEventsInPlace();
+}
+
 void KernelEngine::clearOutputs(float* const* outputs, int numOutputs, int frames) const {
   if (outputs == nullptr || numOutputs < 1 || frames < 1) return;
   for (int c = 0; c < numOutputs; ++c)
@@ -133,6 +168,7 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, float
 
 void KernelEngine::processBlock(const float* const* inputs, int numInputs, const float* const* /*sideChains*/,
                                 int /*numSideChains*/, float* const* outputs, int numOutputs, int frames) {
+  placeCarriedNotes();
   if (!ready) {
     failBlock(outputs, numOutputs, frames, OSTRA_DIAG_PROCESS_FAILED, OSTRA_SEVERITY_FATAL);
     return;
@@ -141,12 +177,13 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
   outputSilent = false;
 
   if (frames <= 0) {
-    // a parameter flush: values only, nothing reaches the kernel
+    // a parameter flush: values only, nothing reaches the kernel; its notes
+    // wait for frame 0 of the next block with samples, or they would stick
     sortEventsInPlace();
     for (int e = 0; e < eventCount; ++e)
       if (events[e].type == 0 && events[e].id < static_cast<unsigned>(kEngineParamCount))
         paramValues[events[e].id].store(events[e].value, std::memory_order_relaxed);
-    eventCount = 0;
+    keepNotesOfFlush();
     return;
   }
   if (numOutputs < 1 || outputs == nullptr || frames > maxBlockFrames || kernelHandle == 0 ||
@@ -160,6 +197,8 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
   }
 
   sortEventsInPlace();
+  // after the sort, so that a late note-off still follows what came before it
+  clampNoteOffsIntoBlock(frames);
   bool touched[kEngineParamCount] = {};
   for (int e = 0; e < eventCount; ++e)
     if (events[e].type == 0 && events[e].offset == 0 && events[e].id < static_cast<unsigned>(kEngineParamCount))
@@ -240,6 +279,7 @@ void KernelEngine::flushParameterEvents() {
   }
   if (any) paramsDirty.store(true, std::memory_order_release);
   eventCount = 0;
+  carriedNotes = 0;
 }
 
 }  // namespace ostra

@@ -4,13 +4,18 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/host_application.h"
 #include "host/module.h"
 #include "host/plugin_instance.h"
 #include "host/process_buffers.h"
+#include "host/run_loop.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
 namespace ostra::integration {
@@ -209,6 +214,60 @@ TEST_F(BundleTest, StateRestoresInAnotherInstanceWithIdenticalAudio) {
   EXPECT_NE(play(*fresh, phrase, 16384, 512), fromA) << "the state must make a difference";
 }
 
+// A corrupted or hand-edited state: a value beyond its parameter's range is
+// taken as the nearest bound by the processor, by its controller and in the
+// next saved document alike, and plays as that bound does.
+TEST_F(BundleTest, StateValuesBeyondTheirRangeActAsTheNearestBound) {
+  struct Case {
+    const char* name;
+    const char* member;  // as the default document holds it
+    const char* hostile;
+    const char* bound;
+  } kCases[] = {
+      {"transpose far above", "\"voice.transpose\":24", "\"voice.transpose\":100000", "\"voice.transpose\":48"},
+      {"detune far above", "\"op1.detune\":0", "\"op1.detune\":1e300", "\"op1.detune\":7"},
+      {"velocity sensitivity far below", "\"op1.keyVelocitySensitivity\":0",
+       "\"op1.keyVelocitySensitivity\":-100000", "\"op1.keyVelocitySensitivity\":0"},
+      {"a switch below off", "\"voice.oscKeySync\":1", "\"voice.oscKeySync\":-5", "\"voice.oscKeySync\":0"},
+  };
+  const std::vector<Cue> phrase = {{0, Cue::On, 60, 0.9}, {3000, Cue::Off, 60, 0}};
+  host::PluginState defaults;
+  std::string error;
+  {
+    std::unique_ptr<host::PluginInstance> fresh = host::PluginInstance::create(*module, processorClass, error);
+    ASSERT_TRUE(fresh) << error;
+    ASSERT_TRUE(fresh->saveState(defaults, error)) << error;
+  }
+  struct Restored {
+    host::PluginState saved;
+    std::vector<double> normalized;
+    std::vector<float> sound;
+  };
+  const auto restore = [&](const std::string& component, Restored& out) {
+    std::unique_ptr<host::PluginInstance> instance = host::PluginInstance::create(*module, processorClass, error);
+    ASSERT_TRUE(instance) << error;
+    ASSERT_TRUE(instance->restoreState({component, ""}, error)) << error;
+    ASSERT_TRUE(instance->saveState(out.saved, error)) << error;
+    for (ParamID id = 0; id < 164; ++id) out.normalized.push_back(instance->controller()->getParamNormalized(id));
+    ASSERT_TRUE(instance->start(44100, 512, error)) << error;
+    out.sound = play(*instance, phrase, 8192, 512);
+  };
+  for (const Case& c : kCases) {
+    const std::size_t at = defaults.component.find(c.member);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    std::string hostile = defaults.component, bound = defaults.component;
+    hostile.replace(at, std::strlen(c.member), c.hostile);
+    bound.replace(at, std::strlen(c.member), c.bound);
+    Restored fromHostile, fromBound;
+    restore(hostile, fromHostile);
+    restore(bound, fromBound);
+    EXPECT_EQ(fromHostile.saved.component, bound) << c.name;
+    EXPECT_EQ(fromHostile.normalized, fromBound.normalized) << c.name;
+    EXPECT_EQ(fromHostile.sound, fromBound.sound) << c.name;
+    EXPECT_NE(fromHostile.sound, std::vector<float>(8192, 0.0f)) << c.name << ": the bound plays";
+  }
+}
+
 TEST_F(BundleTest, CarelessCallsGetAnAnswerNotACrash) {
   std::unique_ptr<host::PluginInstance> instance = started();
   ASSERT_TRUE(instance);
@@ -231,6 +290,111 @@ TEST_F(BundleTest, CarelessCallsGetAnAnswerNotACrash) {
   EXPECT_EQ(processor->getLatencySamples(), 0u);
   EXPECT_EQ(instance->process(128, nullptr, nullptr), kResultOk) << "still playing";
   EXPECT_EQ(instance->silenceFlags(0), 0b11u);
+}
+
+// The kernel holds 32 instances a process: the 33rd plug-in refuses to set up
+// and to activate, and every block it is given fails and stays silent, until
+// one of the others goes.
+TEST_F(BundleTest, TheThirtyThirdInstanceRefusesToStartAndStaysSilent) {
+  std::vector<std::unique_ptr<host::PluginInstance>> playing;
+  for (int i = 0; i < 32; ++i) {
+    playing.push_back(started());
+    ASSERT_TRUE(playing.back()) << i;
+  }
+  std::string error;
+  std::unique_ptr<host::PluginInstance> extra = host::PluginInstance::create(*module, processorClass, error);
+  ASSERT_TRUE(extra) << error;
+  ProcessSetup setup{kRealtime, kSample32, 512, 44100};
+  EXPECT_EQ(extra->processor()->setupProcessing(setup), kResultFalse);
+  EXPECT_EQ(extra->component()->setActive(true), kResultFalse);
+
+  std::vector<float> left(512, 0.5f), right(512, 0.5f);
+  float* channels[2] = {left.data(), right.data()};
+  AudioBusBuffers bus{};
+  bus.numChannels = 2;
+  bus.channelBuffers32 = channels;
+  IPtr<host::EventList> events = owned(new host::EventList());
+  Event on{};
+  on.type = Event::kNoteOnEvent;
+  on.noteOn.pitch = 60;
+  on.noteOn.velocity = 0.8f;
+  on.noteOn.noteId = -1;
+  events->addEvent(on);
+  ProcessData data;
+  data.symbolicSampleSize = kSample32;
+  data.numSamples = 512;
+  data.numOutputs = 1;
+  data.outputs = &bus;
+  data.inputEvents = events;
+  EXPECT_EQ(extra->processor()->process(data), kResultFalse);
+  EXPECT_EQ(left, std::vector<float>(512, 0.0f));
+  EXPECT_EQ(right, std::vector<float>(512, 0.0f));
+
+  playing.pop_back();
+  EXPECT_TRUE(extra->start(44100, 512, error)) << error;
+}
+
+using BundleThreads = BundleTest;
+
+uint32 references(FUnknown* object) {
+  const uint32 n = object->addRef();
+  object->release();
+  return n - 1;
+}
+
+// Hosts that make plug-ins on worker threads, and scanners, create and drop
+// controllers on several threads at once: every reference the module takes
+// to the host's run loop is given back, and lookups among the live
+// controllers meanwhile find each one.
+TEST_F(BundleThreads, ControllersMadeAndDroppedOnManyThreadsGiveBackTheRunLoop) {
+  host::ClassRecord controllerClass;
+  for (const host::ClassRecord& c : module->classes())
+    if (c.category == "Component Controller Class") controllerClass = c;
+  ASSERT_EQ(controllerClass.name, "Lyrane Controller");
+  void* library = dlopen(module->libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  using Tick = int (*)(FUnknown*);
+  auto tick = reinterpret_cast<Tick>(dlsym(library, "ostraTickDiagnosticCadence"));
+  ASSERT_NE(tick, nullptr);
+
+  IPtr<host::RunLoop> loop = owned(new host::RunLoop());
+  const uint32 start = references(loop);
+  for (int threads : {2, 4, 8}) {
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+      workers.emplace_back([&] {
+        // one context leads to the run loop, the other does not: its clocks wait for one
+        IPtr<host::HostApplication> withLoop = owned(new host::HostApplication(u"lyrane-host", loop));
+        IPtr<host::HostApplication> without = owned(new host::HostApplication(u"lyrane-host"));
+        for (int round = 0; round < 10; ++round) {
+          IEditController* made[4] = {};
+          for (int k = 0; k < 4; ++k) {
+            void* obj = nullptr;
+            if (module->factory()->createInstance(controllerClass.cid, IEditController::iid, &obj) != kResultOk) {
+              ++failures;
+              continue;
+            }
+            made[k] = static_cast<IEditController*>(obj);
+            host::HostApplication* context = k % 2 == 0 ? withLoop.get() : without.get();
+            if (made[k]->initialize(static_cast<IHostApplication*>(context)) != kResultOk) ++failures;
+          }
+          for (IEditController* c : made)
+            if (c != nullptr && tick(c) != 1) ++failures;
+          for (IEditController* c : made) {
+            if (c == nullptr) continue;
+            c->terminate();
+            c->release();
+          }
+        }
+      });
+    }
+    for (std::thread& w : workers) w.join();
+    EXPECT_EQ(failures.load(), 0) << threads << " threads";
+    EXPECT_EQ(loop->timerCount(), 0u) << threads << " threads";
+    EXPECT_EQ(references(loop), start) << threads << " threads";
+  }
+  dlclose(library);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(StateDocument, ReadsParamsAndVariation) {
   EXPECT_EQ(chunk->present[2], 1);
   EXPECT_EQ(chunk->values[2], 0);
   EXPECT_EQ(chunk->values[150 - 0], 0);
-  EXPECT_EQ(chunk->values[ostraParamIndexForPath("op1.detune")], -9); // no clamp
+  EXPECT_EQ(chunk->values[ostraParamIndexForPath("op1.detune")], -7); // its lowest value
   EXPECT_EQ(chunk->present[151], 0);
   int present = 0;
   for (uint8_t p : chunk->present) present += p;
@@ -124,6 +124,39 @@ TEST(StateDocument, ReadsParamsAndVariation) {
     chunk = read(std::string("{\"variation\":") + c.text + "}", &ok);
     ASSERT_TRUE(ok) << c.text;
     EXPECT_EQ(chunk->variation, c.variation) << c.text;
+  }
+}
+
+TEST(StateDocument, ValuesBeyondTheirRowAreReadAsTheNearestBound) {
+  struct Case {
+    const char* path;
+    const char* text;
+    double value;  // NaN: absent
+  } kCases[] = {
+      {"voice.transpose", "100000", 48},
+      {"voice.transpose", "-1", 0},
+      {"op1.detune", "1e300", 7},
+      {"op1.keyVelocitySensitivity", "-100000", 0},
+      {"voice.algorithm", "0", 1},
+      {"voice.algorithm", "false", 1},
+      {"lfo.waveform", "6", 5},
+      {"voice.oscKeySync", "-5", 0},
+      {"voice.oscKeySync", "2", 1},
+      {"master.level", "0.30000000000000004", 0.30000000000000004},  // inside: as written
+      {"op1.detune", "-7", -7},
+      {"voice.transpose", "1e999", std::nan("")},  // not finite: absent
+  };
+  for (const Case& c : kCases) {
+    bool ok;
+    auto chunk = read(std::string("{\"params\":{\"") + c.path + "\":" + c.text + "}}", &ok);
+    ASSERT_TRUE(ok) << c.path << " " << c.text;
+    const int id = ostraParamIndexForPath(c.path);
+    if (std::isnan(c.value)) {
+      EXPECT_EQ(chunk->present[id], 0) << c.path << " " << c.text;
+      continue;
+    }
+    EXPECT_EQ(chunk->present[id], 1) << c.path << " " << c.text;
+    EXPECT_EQ(chunk->values[id], c.value) << c.path << " " << c.text;
   }
 }
 
@@ -275,7 +308,9 @@ TEST(StateDocument, WritesOptionalBlocksInOrder) {
 
 TEST(StateDocument, RoundTrip) {
   double values[OSTRA_PARAM_COUNT];
-  for (uint32_t i = 0; i < OSTRA_PARAM_COUNT; ++i) values[i] = i * 0.37 - 20;
+  // values inside each row's range, most of them not whole
+  for (uint32_t i = 0; i < OSTRA_PARAM_COUNT; ++i)
+    values[i] = OSTRA_PARAMS[i].min + (OSTRA_PARAMS[i].max - OSTRA_PARAMS[i].min) * (i % 7) / 7.0;
   CcMap map;
   map.count = 2;
   map.bindings[0] = CcBinding{5, 11, 2, 1, 2, 1, 0, 1, 1, -0.25, 3.5};

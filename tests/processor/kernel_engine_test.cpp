@@ -333,7 +333,6 @@ TEST_F(SeamTest, ZeroFrameCallStoresQueuedValuesAndSendsNothing) {
   engine->pushParamNormalized(kMasterLevel, 0.5, 3);
   engine->pushParamNormalized(kMasterLevel, 0.25, 0);  // sorted first: the later offset wins
   engine->pushParamNormalized(kOp1Coarse, normalizedFor(kOp1Coarse, 2), 0);
-  engine->pushNoteOn(60, 0.8, 0, 0, 0);
   engine->processBlock(nullptr, 0, nullptr, 0, 0);
   EXPECT_FALSE(engine->lastBlockFailed());
   EXPECT_EQ(engine->paramValue(kMasterLevel), 0.5);
@@ -344,6 +343,106 @@ TEST_F(SeamTest, ZeroFrameCallStoresQueuedValuesAndSendsNothing) {
   // nothing was marked for republication: the processor queues the changes again
   render(*engine, {}, {64});
   EXPECT_EQ(Seam::pushes.size(), pushesBefore);
+}
+
+struct SentAt {
+  uint32_t kind;
+  uint64_t frame;  // within the block
+  uint32_t a;
+};
+
+void expectPushes(const std::vector<Pushed>& got, uint64_t blockStart, const std::vector<SentAt>& want,
+                  const char* name) {
+  ASSERT_EQ(got.size(), want.size()) << name;
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(got[k].kind, want[k].kind) << name << " #" << k;
+    EXPECT_EQ(got[k].at, blockStart + want[k].frame) << name << " #" << k;
+    EXPECT_EQ(got[k].a, want[k].a) << name << " #" << k;
+  }
+}
+
+// Every event's frame below is its offset as the host gives it.
+TEST_F(SeamTest, NotesOfAZeroFrameCallPlayAtFrameZeroOfTheNextBlock) {
+  struct Case {
+    const char* name;
+    std::vector<Ev> before;                // a block of 64 frames
+    std::vector<std::vector<Ev>> flushes;  // zero-frame calls; their points queued again after each
+    bool setupAfter;
+    std::vector<Ev> next;  // the next block, 64 frames
+    std::vector<SentAt> sent;
+  } const kCases[] = {
+      {"a note-off ends the note", {noteOn(0, 60)}, {{noteOff(0, 60)}}, false, {}, {{3, 0, 60}}},
+      {"at any offset of the call", {}, {{noteOn(40, 60), noteOff(-3, 61), noteOff(1000, 62)}}, false, {},
+       {{3, 0, 61}, {2, 0, 60}, {3, 0, 62}}},
+      {"its changes go first",
+       {},
+       {{point(0, kMasterLevel, 0.25), noteOn(0, 60), point(5, kOp1Coarse, normalizedFor(kOp1Coarse, 2))}},
+       false,
+       {},
+       {{1, 0, kMasterLevel}, {2, 0, 60}, {1, 5, kOp1Coarse}}},
+      {"before the next block's notes, after its changes",
+       {noteOn(0, 60)},
+       {{noteOff(0, 60)}},
+       false,
+       {point(0, kMasterLevel, 0.25), noteOn(0, 60)},
+       {{1, 0, kMasterLevel}, {3, 0, 60}, {2, 0, 60}}},
+      {"calls in a row keep their order", {}, {{noteOn(0, 60)}, {noteOff(0, 60)}, {noteOn(0, 62)}}, false, {},
+       {{2, 0, 60}, {3, 0, 60}, {2, 0, 62}}},
+      {"a setup empties the queue", {}, {{noteOn(0, 60)}}, true, {noteOn(0, 62), point(0, kMasterLevel, 0.25)},
+       {{2, 0, 62}, {1, 0, kMasterLevel}}},
+  };
+  for (const Case& c : kCases) {
+    Seam::reset();
+    auto engine = seamEngine();
+    ASSERT_TRUE(engine->setup(48000, 512)) << c.name;
+    for (const Ev& e : c.before) pushEvent(*engine, e, e.frame);
+    render(*engine, {}, {64});
+    for (const std::vector<Ev>& flush : c.flushes) {
+      for (const Ev& e : flush) pushEvent(*engine, e, e.frame);
+      engine->processBlock(nullptr, 0, nullptr, 0, 0);
+      for (const Ev& e : flush)
+        if (e.type == 0) pushEvent(*engine, e, e.frame);
+    }
+    if (c.setupAfter) {
+      ASSERT_TRUE(engine->setup(48000, 512)) << c.name;
+    }
+    const uint64_t start = Seam::kernelFrames;
+    const std::size_t first = Seam::pushes.size();
+    for (const Ev& e : c.next) pushEvent(*engine, e, e.frame);
+    render(*engine, {}, {64});
+    expectPushes({Seam::pushes.begin() + static_cast<long>(first), Seam::pushes.end()}, start, c.sent, c.name);
+    EXPECT_EQ(engine->queuedEventCount(), 0) << c.name;
+  }
+}
+
+TEST_F(SeamTest, NoteOffOutsideTheBlockEndsItsNoteAtTheNearestFrame) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* name;
+    int frames;
+    std::vector<Ev> events;
+    std::vector<SentAt> sent;
+  } const kCases[] = {
+      {"just before", 256, {noteOff(-1, 60)}, {{3, 0, 60}}},
+      {"far before", 256, {noteOff(kMin, 60)}, {{3, 0, 60}}},
+      {"at the block's length", 256, {noteOff(256, 60)}, {{3, 255, 60}}},
+      {"far after", 256, {noteOff(kMax, 60)}, {{3, 255, 60}}},
+      {"in the last kernel block", 300, {noteOff(300, 60)}, {{3, 299, 60}}},
+      {"before what lies at frame 0", 256, {noteOn(0, 60), noteOff(-1, 60)}, {{3, 0, 60}, {2, 0, 60}}},
+      {"after what lies at the last frame", 256, {noteOff(256, 60), noteOn(255, 60)}, {{2, 255, 60}, {3, 255, 60}}},
+      {"note-ons and points outside stay dropped", 256,
+       {noteOn(-1, 61), noteOn(256, 62), point(-1, kMasterLevel, 0.25), point(256, kMasterLevel, 0.5)}, {}},
+  };
+  for (const Case& c : kCases) {
+    Seam::reset();
+    auto engine = seamEngine();
+    ASSERT_TRUE(engine->setup(48000, 512)) << c.name;
+    for (const Ev& e : c.events) pushEvent(*engine, e, e.frame);
+    render(*engine, {}, {c.frames});
+    expectPushes(Seam::pushes, 0, c.sent, c.name);
+    EXPECT_EQ(engine->paramValue(kMasterLevel), OSTRA_PARAMS[kMasterLevel].defaultPlain) << c.name;
+  }
 }
 
 TEST(KernelEngine, ExtraOutputChannelsCopyChannelZero) {

@@ -238,15 +238,26 @@ TEST(ProcessorProcess, ZeroSampleCallsFlushValuesIntoTheNextBlock) {
   });
   ASSERT_NE(untouched, expected) << "the level change must be audible";
 
+  // a note of the flush plays at frame 0 of the next block, before that block's own
+  Harness both;
+  warmedUp(both);
+  const std::vector<float> withFlushNote = both.render(4, 256, [&](int b, host::ParameterChanges& c, host::EventList& e) {
+    if (b != 0) return;
+    levelChange(c);
+    Event early = noteOn(72, 0);
+    e.addEvent(early);
+    noteAtZero(e);
+  });
+
   for (int32 frames : {0, -1, std::numeric_limits<int32>::min()}) {
     Harness flushed;
     warmedUp(flushed);
     IPtr<host::ParameterChanges> changes = owned(new host::ParameterChanges());
     levelChange(*changes);
-    IPtr<host::EventList> dropped = owned(new host::EventList());
-    Event lost = noteOn(72, 0);
-    dropped->addEvent(lost);
-    EXPECT_EQ(flushed.process(frames, changes, dropped, 2, 0.5f), kResultOk) << frames;
+    IPtr<host::EventList> notes = owned(new host::EventList());
+    Event early = noteOn(72, 100);
+    notes->addEvent(early);
+    EXPECT_EQ(flushed.process(frames, changes, notes, 2, 0.5f), kResultOk) << frames;
     EXPECT_EQ(flushed.out[0][0], 0.5f) << frames << ": a flush writes no audio";
     // the value is the engine's current value at once
     EXPECT_EQ(flushed.processor->kernelEngine().paramValue(kMasterLevel), 0.25) << frames;
@@ -254,7 +265,61 @@ TEST(ProcessorProcess, ZeroSampleCallsFlushValuesIntoTheNextBlock) {
     const std::vector<float> after = flushed.render(4, 256, [&](int b, host::ParameterChanges&, host::EventList& e) {
       if (b == 0) noteAtZero(e);
     });
-    EXPECT_EQ(after, expected) << frames << ": the change reaches the kernel with the next samples, the note never";
+    EXPECT_EQ(after, withFlushNote) << frames << ": the change and the note reach the kernel with the next samples";
+  }
+}
+
+// A careless host's note-off still ends its note: outside its block it is
+// taken at the nearest frame, in a zero-sample call at frame 0 of the next block.
+TEST(ProcessorProcess, NoteOffsThatMissTheirBlockStillEndTheNote) {
+  constexpr int32 kBlock = 256;
+  const auto playWithOff = [](Harness& h, int32 flushFrames, int32 offset) {
+    h.start();
+    return h.render(12, kBlock, [&](int b, host::ParameterChanges&, host::EventList& e) {
+      if (b == 0) {
+        Event on = noteOn(60, 0);
+        e.addEvent(on);
+      }
+      if (b != 1) return;
+      Event off = noteOff(60, offset);
+      if (flushFrames > 0) {
+        e.addEvent(off);
+        return;
+      }
+      IPtr<host::EventList> flushed = owned(new host::EventList());
+      flushed->addEvent(off);
+      EXPECT_EQ(h.process(flushFrames, nullptr, flushed), kResultOk);
+    });
+  };
+  Harness held;
+  held.start();
+  const std::vector<float> sounding = held.render(12, kBlock, [](int b, host::ParameterChanges&, host::EventList& e) {
+    if (b == 0) {
+      Event on = noteOn(60, 0);
+      e.addEvent(on);
+    }
+  });
+
+  struct Case {
+    const char* name;
+    int32 flushFrames;  // above 0: the note-off comes with the block itself
+    int32 offset;
+    int32 takenAt;  // the offset in the block that gives the same sound
+  } kCases[] = {
+      {"one frame before the block", kBlock, -1, 0},
+      {"far before the block", kBlock, std::numeric_limits<int32>::min(), 0},
+      {"at the block's length", kBlock, kBlock, kBlock - 1},
+      {"far after the block", kBlock, std::numeric_limits<int32>::max(), kBlock - 1},
+      {"in a zero-sample call", 0, 0, 0},
+      {"in a call of -1 samples", -1, 0, 0},
+      {"at an offset of a zero-sample call", 0, 100, 0},
+  };
+  for (const Case& c : kCases) {
+    Harness reference;
+    const std::vector<float> expected = playWithOff(reference, kBlock, c.takenAt);
+    ASSERT_NE(expected, sounding) << c.name << ": the note-off must be audible";
+    Harness h;
+    EXPECT_EQ(playWithOff(h, c.flushFrames, c.offset), expected) << c.name;
   }
 }
 
@@ -378,10 +443,6 @@ TEST(ProcessorProcess, UnknownIdsAndOutOfRangeEventsChangeNothing) {
            Event on = noteOn(67, offset);
            e.addEvent(on);
          }
-       }},
-      {"a note-off outside the block", [](host::ParameterChanges&, host::EventList& e) {
-         Event off = noteOff(60, 300);
-         e.addEvent(off);
        }},
       {"other event types", [](host::ParameterChanges&, host::EventList& e) {
          Event other{};

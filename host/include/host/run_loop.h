@@ -1,5 +1,7 @@
 // The host's main loop as plug-ins see it on Linux: timers and file-descriptor
-// watches, run by whoever drives the loop (the tool, or a test).
+// watches, run by whoever drives the loop (the tool, or a test). Plug-ins may
+// register and unregister from any thread, as in hosts that make plug-ins on
+// worker threads; callbacks run on the thread that drives the loop.
 #pragma once
 
 #include "host/ref_counted.h"
@@ -8,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace ostra::host {
@@ -31,8 +34,8 @@ public:
     // Runs the loop until `done` holds (true) or `timeout` passes (false).
     bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
-    size_t timerCount() const { return timers.size(); }
-    size_t eventHandlerCount() const { return handlers.size(); }
+    size_t timerCount() const;
+    size_t eventHandlerCount() const;
 
     // Unregisters everything; a plug-in that forgot to is not kept alive.
     void clear();
@@ -53,6 +56,8 @@ private:
     bool timerAlive(unsigned long serial) const;
     bool watchAlive(unsigned long serial) const;
 
+    // guards the lists; never held while a plug-in runs or an object is released
+    mutable std::mutex lock;
     std::vector<Timer> timers;
     std::vector<Watch> handlers;
     unsigned long nextSerial = 1;

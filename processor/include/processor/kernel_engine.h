@@ -154,6 +154,11 @@ class KernelEngine {
   void failBlock(float* const* outputs, int numOutputs, int frames, unsigned code, uint8_t severity);
   void recoverKernel();
   bool queueEvent(const QueuedEvent& e);
+  // Notes of a flush stay queued, at the front and at offset 0.
+  void keepNotesOfFlush();
+  void placeCarriedNotes();
+  // A note-off outside the block moves to its first or last frame.
+  void clampNoteOffsIntoBlock(int frames);
 
   // rate adapter
   bool sizeRateAdapter();
@@ -200,6 +205,7 @@ class KernelEngine {
   QueuedEvent events[kEngineQueueCapacity];
   bool eventSent[kEngineQueueCapacity] = {};  // rate adapter: sent during the current call
   int eventCount = 0;
+  int carriedNotes = 0;  // notes kept from a flush, at the front of the queue
   MidiOutEvent midiOut[kEngineQueueCapacity];
   int midiOutCount = 0;
 
