@@ -23,6 +23,15 @@ double worstPitch(const VoiceFigures& v) {
   return worst;
 }
 
+// How far apart two voices sound at note 60: envelope, brightness, attack and release, each
+// scaled to what a player would call a clear difference.
+double distance(const NoteFigures& a, const NoteFigures& b) {
+  auto log = [](double x) { return std::log10(std::max(x, 1.0)); };
+  return std::fabs(a.at500Db - b.at500Db) / 6 + std::fabs(a.at1900Db - b.at1900Db) / 6 +
+         std::fabs(std::log2(std::max(a.brightness, 0.1) / std::max(b.brightness, 0.1))) / 0.4 +
+         std::fabs(log(a.attackMs) - log(b.attackMs)) / 0.3 + std::fabs(log(a.releaseMs) - log(b.releaseMs)) / 0.3;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -34,11 +43,12 @@ int main(int argc, char** argv) {
   std::sort(sorted.begin(), sorted.end());
   const double median = (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
 
-  std::printf("Figures at note 60 unless named; levels in dB against the envelope peak; "
-              "DC and subsonic the worst of the four notes and the chord.\n");
-  std::printf("%-3s %-11s %-14s %6s %6s %7s %6s %6s %6s %6s %6s %6s %7s %6s %6s %5s\n", "row", "name", "family",
-              "LU-med", "peak", "|dc|", "sub", "atk ms", "@0.5s", "@1.9s", "min", "rel ms", "cents", "inharm",
-              "low36", "ok");
+  std::printf("Figures at note 60 unless named; levels in dB against the envelope peak; DC and subsonic the worst\n"
+              "of the four notes and the chord; bright: spectral centre in harmonics; nearest: the voice that sounds\n"
+              "most alike and how far (under 1: hard to tell apart).\n");
+  std::printf("%-3s %-11s %-14s %6s %6s %7s %6s %6s %6s %6s %6s %6s %7s %6s %6s %6s %8s %3s\n", "row", "name",
+              "family", "LU-med", "peak", "|dc|", "sub", "atk ms", "@0.5s", "@1.9s", "min", "rel ms", "cents", "inharm",
+              "bright", "low36", "nearest", "ok");
   double worstDc = 0, worstSub = -240;
   for (const VoiceFigures& v : bank) {
     const NoteFigures& n = v.notes[noteIndex(60)];
@@ -49,11 +59,21 @@ int main(int argc, char** argv) {
     }
     worstDc = std::max(worstDc, dc);
     worstSub = std::max(worstSub, sub);
-    std::printf("%3u %-11s %-14s %+6.1f %6.1f %7.4f %6.1f %6.0f %6.1f %6.1f %6.1f %6.0f %+7.1f %6.1f %6.2f %5s\n",
+    uint32_t nearest = v.row;
+    double gap = 1e9;
+    for (const VoiceFigures& other : bank) {
+      const double d = distance(n, other.notes[noteIndex(60)]);
+      if (other.row != v.row && d < gap) {
+        gap = d;
+        nearest = other.row;
+      }
+    }
+    std::printf("%3u %-11s %-14s %+6.1f %6.1f %7.4f %6.1f %6.0f %6.1f %6.1f %6.1f %6.0f %+7.1f %6.1f %6.2f %6.2f "
+                "%3u:%4.1f %3s\n",
                 v.row, OSTRA_FACTORY_PRESETS[v.row].name, familyName(voiceClass(v.row).family),
                 n.loudness - median, n.peakDbfs, dc, sub, n.attackMs, n.at500Db, n.at1900Db, n.heldMinDb,
-                n.releaseMs, worstPitch(v), n.inharmonicDb, v.notes[noteIndex(36)].lowShare,
-                v.rendered ? "yes" : "NO");
+                n.releaseMs, worstPitch(v), n.inharmonicDb, n.brightness, v.notes[noteIndex(36)].lowShare, nearest,
+                gap, v.rendered ? "yes" : "NO");
   }
   std::printf("\nloudness at note 60: median %.1f LUFS, spread %.1f dB (%.1f .. %+.1f against the median)\n", median,
               sorted.back() - sorted.front(), sorted.front() - median, sorted.back() - median);

@@ -20,6 +20,7 @@ using measure::kRate;
 constexpr uint32_t kBlock = 128;
 constexpr size_t kHoldFrames = static_cast<size_t>(kHoldSeconds * kRate);
 constexpr size_t kTailFrames = static_cast<size_t>(kTailSeconds * kRate);
+constexpr size_t kBrightFrames = 16384; // the first third of a second, where a struck voice shows its colour
 constexpr size_t kBlocksPerSecond = static_cast<size_t>(kRate) / measure::kEnvelopeBlock;
 
 class Player {
@@ -110,8 +111,9 @@ NoteFigures figures(const std::vector<float>& signal, double key, bool tail) {
   const double audible = s.total - measure::energyBelow(s, 20);
   f.inharmonicDb = measure::toDb(measure::energyOffHarmonics(s, key) / audible);
   f.lowShare = (measure::energyBelow(s, 3.5 * key) - measure::energyBelow(s, 20)) / audible;
+  f.brightness = measure::centre(measure::spectrum(signal, kBrightFrames)) / key;
 
-  const std::vector<double> env = measure::envelopeDb(signal);
+  const std::vector<double> env = measure::envelopeDb(signal, static_cast<size_t>(2 * kRate / key));
   const size_t heldBlocks = held / measure::kEnvelopeBlock;
   const double top = *std::max_element(env.begin(), env.begin() + static_cast<std::ptrdiff_t>(heldBlocks));
   size_t attack = 0;
@@ -129,7 +131,12 @@ NoteFigures figures(const std::vector<float>& signal, double key, bool tail) {
   const double quiet = std::max(measure::toDb(power) - 40, top - 80);
   size_t b = heldBlocks;
   while (b < env.size() && env[b] > quiet) ++b;
-  f.releaseMs = b < env.size() ? (static_cast<double>(b - heldBlocks) + 0.5) * 10 : kTailSeconds * 1000;
+  if (b < env.size())
+    f.releaseMs = (static_cast<double>(b - heldBlocks) + 0.5) * 10;
+  else if (signal.size() < kHoldFrames + kTailFrames) // the voice ended within the last block
+    f.releaseMs = static_cast<double>(signal.size() - held) / kRate * 1000;
+  else
+    f.releaseMs = kTailSeconds * 1000;
   return f;
 }
 

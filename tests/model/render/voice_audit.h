@@ -46,6 +46,7 @@ struct NoteFigures {
   bool pitchFound = false;
   double inharmonicDb = 0; // energy away from the key's harmonics against the whole
   double lowShare = 0;     // share of the energy below 3.5 times the key's frequency
+  double brightness = 0;   // spectral centre of the first 0.34 s, in multiples of the key's frequency
 };
 
 struct VoiceFigures {

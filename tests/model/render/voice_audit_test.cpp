@@ -15,18 +15,8 @@
 namespace ostra::audit {
 namespace {
 
-// Voices still being reworked; the figures of the others must hold.
-constexpr uint32_t kPending[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 19, 21,
-                                 23, 24, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40, 41,
-                                 42, 43, 45, 46, 49, 50, 52, 55, 56, 57, 58, 59, 63};
-
 const std::vector<VoiceFigures>& bank() {
-  static const std::vector<VoiceFigures> figures = [] {
-    std::vector<VoiceFigures> all = measureBank(8), kept;
-    for (const VoiceFigures& v : all)
-      if (std::find(std::begin(kPending), std::end(kPending), v.row) == std::end(kPending)) kept.push_back(v);
-    return kept;
-  }();
+  static const std::vector<VoiceFigures> figures = measureBank(8);
   return figures;
 }
 
@@ -78,7 +68,7 @@ TEST(FactoryVoiceAudit, LoudnessWithinSixDbOfTheMedian) {
   std::vector<double> loudness;
   for (const VoiceFigures& v : bank()) loudness.push_back(at60(v).loudness);
   std::sort(loudness.begin(), loudness.end());
-  const double median = (loudness[(loudness.size() - 1) / 2] + loudness[loudness.size() / 2]) / 2;
+  const double median = (loudness[31] + loudness[32]) / 2;
   for (const VoiceFigures& v : bank())
     EXPECT_NEAR(at60(v).loudness, median, 6) << label(v.row, "note 60, LUFS against the median");
 }

@@ -48,12 +48,16 @@ struct Biquad {
 
 double toDb(double powerRatio) { return powerRatio > 0 ? 10 * std::log10(powerRatio) : -240; }
 
-std::vector<double> envelopeDb(const std::vector<float>& signal) {
+std::vector<double> envelopeDb(const std::vector<float>& signal, size_t window) {
   std::vector<double> out;
+  window = std::max(window, kEnvelopeBlock);
   for (size_t at = 0; at + kEnvelopeBlock <= signal.size(); at += kEnvelopeBlock) {
+    const size_t centre = at + kEnvelopeBlock / 2;
+    const size_t from = centre > window / 2 ? centre - window / 2 : 0;
+    const size_t to = std::min(signal.size(), from + window);
     double sum = 0;
-    for (size_t i = at; i < at + kEnvelopeBlock; ++i) sum += static_cast<double>(signal[i]) * signal[i];
-    out.push_back(toDb(sum / kEnvelopeBlock));
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(signal[i]) * signal[i];
+    out.push_back(toDb(sum / static_cast<double>(to - from)));
   }
   return out;
 }
@@ -140,6 +144,16 @@ double energyOffHarmonics(const Spectrum& s, double fundamental) {
     if (std::fabs(f - harmonic) > 0.03 * fundamental) sum += s.power[k];
   }
   return sum;
+}
+
+double centre(const Spectrum& s) {
+  double weighted = 0, sum = 0;
+  for (size_t k = 0; k < s.power.size(); ++k) {
+    if (s.frequency(k) < 20) continue;
+    weighted += s.frequency(k) * s.power[k];
+    sum += s.power[k];
+  }
+  return sum > 0 ? weighted / sum : 0;
 }
 
 } // namespace ostra::audit::measure

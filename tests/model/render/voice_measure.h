@@ -10,8 +10,9 @@ namespace ostra::audit::measure {
 inline constexpr double kRate = 48000;
 inline constexpr size_t kEnvelopeBlock = 480; // 10 ms
 
-// RMS of each 10 ms block in dBFS (silence reads -240).
-std::vector<double> envelopeDb(const std::vector<float>& signal);
+// RMS in dBFS every 10 ms, over a window of `window` samples (10 ms at least) centred on
+// each 10 ms block: low notes need a window of a few periods. Silence reads -240.
+std::vector<double> envelopeDb(const std::vector<float>& signal, size_t window);
 
 // Highest loudness of a 400 ms window moved in 100 ms steps, K-weighted, in LUFS,
 // for a signal that both channels carry alike.
@@ -37,6 +38,9 @@ double lowestStrongPartial(const Spectrum& s);
 
 // Energy above 20 Hz farther than 3 % of `fundamental` from each of its harmonics.
 double energyOffHarmonics(const Spectrum& s, double fundamental);
+
+// Power-weighted mean frequency above 20 Hz.
+double centre(const Spectrum& s);
 
 double toDb(double powerRatio);
 
