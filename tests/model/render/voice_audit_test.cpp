@@ -90,7 +90,7 @@ TEST(FactoryVoiceAudit, InTuneWithTheKeyOrItsOctave) {
 TEST(FactoryVoiceAudit, PercussiveFamiliesDecayWithoutAPlateau) {
   for (const VoiceFigures& v : bank()) {
     if (!percussive(voiceClass(v.row).family)) continue;
-    for (int i = 1; i < kNoteCount; ++i) {
+    for (int i = 0; i < kNoteCount; ++i) {
       const NoteFigures& n = v.notes[i];
       EXPECT_LT(n.attackMs, 30) << label(v.row, noteName(i).c_str());
       EXPECT_GT(n.at500Db, -35) << label(v.row, noteName(i).c_str()) << ": a mere click";
@@ -122,7 +122,7 @@ TEST(FactoryVoiceAudit, BellsAndChimesRingInharmonic) {
 TEST(FactoryVoiceAudit, BassesHaveTheirWeightInTheLowRegister) {
   for (const VoiceFigures& v : bank()) {
     if (voiceClass(v.row).family != Family::Bass) continue;
-    EXPECT_GT(v.notes[noteIndex(36)].lowShare, 0.5) << label(v.row, "note 36, share below the third harmonic");
+    EXPECT_GT(v.notes[noteIndex(36)].lowShare, 0.5) << label(v.row, "note 36, share of the first three harmonics");
   }
 }
 
