@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
   const double median = (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
 
   std::printf("Figures at note 60 unless named; levels in dB against the envelope peak; DC and subsonic the worst\n"
-              "of the four notes and the chord; bright: spectral centre in harmonics; nearest: the voice that sounds\n"
-              "most alike and how far (under 1: hard to tell apart).\n");
-  std::printf("%-3s %-11s %-14s %6s %6s %7s %6s %6s %6s %6s %6s %6s %7s %6s %6s %6s %8s %3s\n", "row", "name",
-              "family", "LU-med", "peak", "|dc|", "sub", "atk ms", "@0.5s", "@1.9s", "min", "rel ms", "cents", "inharm",
-              "bright", "low36", "nearest", "ok");
+              "of the four notes and the chord; bright: spectral centre in harmonics; open: brightness 80-240 ms against\n"
+              "0-40 ms; nearest: the voice that sounds most alike and how far (under 1: hard to tell apart).\n");
+  std::printf("%-3s %-11s %-14s %6s %6s %7s %6s %6s %6s %6s %6s %6s %7s %6s %6s %5s %6s %8s %3s\n", "row",
+              "name", "family", "LU-med", "peak", "|dc|", "sub", "atk ms", "@0.5s", "@1.9s", "min", "rel ms", "cents",
+              "inharm", "bright", "open", "low36", "nearest", "ok");
   double worstDc = 0, worstSub = -240;
   for (const VoiceFigures& v : bank) {
     const NoteFigures& n = v.notes[noteIndex(60)];
@@ -68,11 +68,11 @@ int main(int argc, char** argv) {
         nearest = other.row;
       }
     }
-    std::printf("%3u %-11s %-14s %+6.1f %6.1f %7.4f %6.1f %6.0f %6.1f %6.1f %6.1f %6.0f %+7.1f %6.1f %6.2f %6.2f "
-                "%3u:%4.1f %3s\n",
+    std::printf("%3u %-11s %-14s %+6.1f %6.1f %7.4f %6.1f %6.0f %6.1f %6.1f %6.1f %6.0f %+7.1f %6.1f %6.2f %5.2f "
+                "%6.2f %3u:%4.1f %3s\n",
                 v.row, OSTRA_FACTORY_PRESETS[v.row].name, familyName(voiceClass(v.row).family),
                 n.loudness - median, n.peakDbfs, dc, sub, n.attackMs, n.at500Db, n.at1900Db, n.heldMinDb,
-                n.releaseMs, worstPitch(v), n.inharmonicDb, n.brightness, v.notes[noteIndex(36)].lowShare, nearest,
+                n.releaseMs, worstPitch(v), n.inharmonicDb, n.brightness, n.opening, v.notes[noteIndex(36)].lowShare, nearest,
                 gap, v.rendered ? "yes" : "NO");
   }
   std::printf("\nloudness at note 60: median %.1f LUFS, spread %.1f dB (%.1f .. %+.1f against the median)\n", median,

@@ -21,6 +21,8 @@ constexpr uint32_t kBlock = 128;
 constexpr size_t kHoldFrames = static_cast<size_t>(kHoldSeconds * kRate);
 constexpr size_t kTailFrames = static_cast<size_t>(kTailSeconds * kRate);
 constexpr size_t kBrightFrames = 16384; // the first third of a second, where a struck voice shows its colour
+// brightness 80-240 ms in against the first 40 ms: a horn's tone opens as it speaks
+constexpr size_t kOnsetFrames = 1920, kOpenedFrom = 3840, kOpenedFrames = 7680;
 constexpr size_t kBlocksPerSecond = static_cast<size_t>(kRate) / measure::kEnvelopeBlock;
 
 class Player {
@@ -103,7 +105,7 @@ NoteFigures figures(const std::vector<float>& signal, double key, bool tail) {
   f.peakDbfs = 20 * std::log10(peak + 1e-12);
   f.loudness = measure::peakLoudness(signal);
 
-  const measure::Spectrum s = measure::spectrum(signal, held);
+  const measure::Spectrum s = measure::spectrum(signal, 0, held);
   f.subsonicDb = measure::toDb(measure::energyBelow(s, 20) / s.total);
   const double partial = measure::lowestStrongPartial(s);
   f.pitchFound = partial > 0;
@@ -111,7 +113,9 @@ NoteFigures figures(const std::vector<float>& signal, double key, bool tail) {
   const double audible = s.total - measure::energyBelow(s, 20);
   f.inharmonicDb = measure::toDb(measure::energyOffHarmonics(s, key) / audible);
   f.lowShare = (measure::energyBelow(s, 3.5 * key) - measure::energyBelow(s, 20)) / audible;
-  f.brightness = measure::centre(measure::spectrum(signal, kBrightFrames)) / key;
+  f.brightness = measure::centre(measure::spectrum(signal, 0, kBrightFrames)) / key;
+  f.opening = measure::centre(measure::spectrum(signal, kOpenedFrom, kOpenedFrames)) /
+              measure::centre(measure::spectrum(signal, 0, kOnsetFrames));
 
   const std::vector<double> env = measure::envelopeDb(signal, static_cast<size_t>(2 * kRate / key));
   const size_t heldBlocks = held / measure::kEnvelopeBlock;

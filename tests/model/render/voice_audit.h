@@ -47,6 +47,7 @@ struct NoteFigures {
   double inharmonicDb = 0; // energy away from the key's harmonics against the whole
   double lowShare = 0;     // share of the energy below 3.5 times the key's frequency
   double brightness = 0;   // spectral centre of the first 0.34 s, in multiples of the key's frequency
+  double opening = 0;      // spectral centre 80-240 ms after note-on against that of the first 40 ms
 };
 
 struct VoiceFigures {

@@ -112,6 +112,15 @@ TEST(FactoryVoiceAudit, SustainedFamiliesHold) {
   }
 }
 
+// A horn brightens as it speaks rather than starting bright and darkening.
+TEST(FactoryVoiceAudit, BrassOpensUpOverItsAttack) {
+  for (const VoiceFigures& v : bank()) {
+    if (voiceClass(v.row).family != Family::Brass) continue;
+    for (int i = 0; i < kNoteCount; ++i)
+      EXPECT_GT(v.notes[i].opening, 1.1) << label(v.row, noteName(i).c_str()) << ": brightness 80-240 ms against 0-40 ms";
+  }
+}
+
 TEST(FactoryVoiceAudit, BellsAndChimesRingInharmonic) {
   for (const VoiceFigures& v : bank()) {
     if (!voiceClass(v.row).inharmonic) continue;

@@ -85,14 +85,15 @@ double peakLoudness(const std::vector<float>& signal) {
   return -0.691 + toDb(2 * best); // both channels
 }
 
-Spectrum spectrum(const std::vector<float>& signal, size_t count) {
-  count = std::min(count, signal.size());
+Spectrum spectrum(const std::vector<float>& signal, size_t from, size_t count) {
+  from = std::min(from, signal.size());
+  count = std::min(count, signal.size() - from);
   size_t size = 1;
   while (size < count) size <<= 1;
   std::vector<std::complex<double>> x(size);
   for (size_t i = 0; i < count; ++i) {
     const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count));
-    x[i] = w * signal[i];
+    x[i] = w * signal[from + i];
   }
   fft(x);
   Spectrum s;

@@ -26,8 +26,8 @@ struct Spectrum {
   double frequency(size_t bin) const { return static_cast<double>(bin) * binHz; }
 };
 
-// Hann-windowed power spectrum of the first `count` samples, zero-padded to a power of two.
-Spectrum spectrum(const std::vector<float>& signal, size_t count);
+// Hann-windowed power spectrum of `count` samples from `from`, zero-padded to a power of two.
+Spectrum spectrum(const std::vector<float>& signal, size_t from, size_t count);
 
 // Energy of the bins below `hz` (DC included).
 double energyBelow(const Spectrum& s, double hz);
