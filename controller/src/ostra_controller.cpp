@@ -8,6 +8,7 @@
 #include "model/message_ids.h"
 #include "model/ostra_parameter.h"
 #include "model/plugin_ids.h"
+#include "model/program_row.h"
 #include "model/utf8_text.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/base/ustring.h"
@@ -44,13 +45,6 @@ void widenAscii(const char* text, String128 out) {
 }
 
 } // namespace
-
-int32_t programRowForValue(double value) {
-  if (std::isnan(value)) return -1;
-  if (value < 0) return static_cast<int32_t>(kLastFactoryRow); // the unsigned wrap lands past the end
-  const double row = std::round(value * static_cast<double>(kLastFactoryRow));
-  return row >= kLastFactoryRow ? static_cast<int32_t>(kLastFactoryRow) : static_cast<int32_t>(row);
-}
 
 uint8_t validatorHostFromName(const char* name) {
   if (!name) return HOST_VALIDATOR_NONE;

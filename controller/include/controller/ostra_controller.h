@@ -179,10 +179,6 @@ private:
   int32_t previousDenominator = 0;
 };
 
-// The program-change parameter's row for a normalized value: halves away from
-// zero, negative values give 63, and NaN gives -1 (no voice).
-int32_t programRowForValue(double value);
-
 // Validator host by substring of the host's name (HostValidator values).
 uint8_t validatorHostFromName(const char* name);
 
