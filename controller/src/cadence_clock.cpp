@@ -107,4 +107,6 @@ bool offerCadenceRunLoop(FUnknown* source) {
 
 bool cadenceClockRunning(const CadenceClock* clock) { return clock && clock->loop; }
 
+Linux::IRunLoop* cadenceClockLoop(const CadenceClock* clock) { return clock ? clock->loop.get() : nullptr; }
+
 } // namespace ostra

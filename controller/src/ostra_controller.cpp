@@ -62,8 +62,9 @@ OstraController::OstraController() : bankBridge(*this), bankControl(bankBridge) 
 }
 
 OstraController::~OstraController() {
-  // a clock left running must not reach a destroyed controller
+  // a clock or timer left running must not reach a destroyed controller
   stopCadenceClock();
+  dropHostCalls();
   auto& live = liveControllers();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
@@ -90,6 +91,7 @@ tresult PLUGIN_API OstraController::queryInterface(const TUID iid, void** obj) {
 tresult PLUGIN_API OstraController::initialize(FUnknown* context) {
   const tresult result = EditControllerEx1::initialize(context);
   if (result != kResultOk) return result;
+  mainThread = std::this_thread::get_id();
   captureHostIdentity(context);
 
   for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) parameters.addParameter(new OstraParameter(OSTRA_PARAMS[id]));
@@ -118,6 +120,7 @@ tresult PLUGIN_API OstraController::initialize(FUnknown* context) {
 tresult PLUGIN_API OstraController::terminate() {
   emitLifecycle(DiagnosticLifecycleKind::destroyed);
   stopCadenceClock();
+  dropHostCalls(); // the host is going: nothing can be told any more
   return EditControllerEx1::terminate();
 }
 
@@ -159,13 +162,21 @@ void OstraController::refreshPresetState() {
 }
 
 tresult PLUGIN_API OstraController::setParamNormalized(ParamID tag, ParamValue value) {
+  const bool main = onMainThread();
+  if (main) absorbForeignProgram(); // an earlier change from another thread comes first
   const tresult result = EditControllerEx1::setParamNormalized(tag, value);
   if (result != kResultOk) return result;
   if (tag == kProgramChangeParamId) {
     const int32_t row = programRowForValue(value);
     if (row < 0) return kResultFalse; // a NaN selects no voice
+    if (!main) {
+      // a host's processing thread (a MIDI program change): nothing here may
+      // wait or allocate; the main thread applies the voice on its next turn
+      pendingHostCalls.foreignProgram.store(row, std::memory_order_release);
+      return kResultOk;
+    }
     applyFactoryPreset(static_cast<uint32_t>(row));
-    if (componentHandler) componentHandler->restartComponent(kParamValuesChanged);
+    queueRestart(kParamValuesChanged);
     return kResultOk;
   }
   if (static_cast<int64_t>(tag) == uiEchoId && value == uiEchoNormalized) {
@@ -195,12 +206,10 @@ void OstraController::applyFactoryPreset(uint32_t row) {
 
   for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
     const double v = voice.values[id];
-    beginEdit(id);
     EditControllerEx1::setParamNormalized(id, v);
     sendParamChanged(id, v);
-    performEdit(id, v);
-    endEdit(id);
   }
+  queueVoiceEdits(); // the host hears of them on its next turn
 }
 
 bool OstraController::presetDirty() {

@@ -137,6 +137,8 @@ TEST_F(ControllerModuleTest, StateRoundTripAndTheCadenceReachThePeer) {
   ASSERT_EQ(install(first->controller(), recordPage, &seen), 1);
   page(*first, "{\"type\":\"ostra.loadFactoryPreset\",\"id\":\"mark-i-rom1a-11\"}");
   EXPECT_EQ(seen.size(), 164u);
+  ASSERT_TRUE(first->runLoop().runUntil([&] { return !first->componentHandler().restarts.empty(); },
+                                        std::chrono::seconds(2)));
   block(*first, false); // the edits reach the processor
 
   PluginState state;

@@ -64,6 +64,9 @@ TEST_F(ControllerTest, OffersTheParametersUnitAndProgramList) {
 
 TEST_F(ControllerTest, ProgramChangeAppliesTheVoiceAsEdits) {
   ASSERT_EQ(controller->setParamNormalized(kProgramChangeParamId, 1.0 / 63), kResultOk);
+  EXPECT_TRUE(handler->edits.empty()) << "nothing is reported from inside the host's call";
+  EXPECT_TRUE(handler->restarts.empty());
+  deliverQueued();
 
   EXPECT_EQ(editsOf(Kind::Begin), 164u);
   EXPECT_EQ(editsOf(Kind::Perform), 164u);
@@ -126,7 +129,8 @@ TEST_F(ControllerTest, MidiMappingFollowsTheCcMap) {
   bind(9, 12, 3, true); // a later duplicate loses
   bind(10, 10, 0, true);
   controller->adoptCcMap(map, true);
-  ASSERT_EQ(handler->restarts.back(), kMidiCCAssignmentChanged);
+  deliverQueued();
+  ASSERT_EQ(handler->restarts, std::vector<int32>{kMidiCCAssignmentChanged});
 
   struct Case {
     const char* name;

@@ -81,15 +81,20 @@ TEST_F(ControllerTest, EditorClosedEndsTheFeeds) {
 
 TEST_F(ControllerTest, LoadFactoryPresetByIdSelectsItsProgram) {
   send(R"({"type":"ostra.loadFactoryPreset","id":"mark-i-rom1b-01"})");
-  ASSERT_GE(handler->edits.size(), 2u);
-  EXPECT_EQ(handler->edits.front().kind, Kind::Begin);
-  EXPECT_EQ(handler->edits.front().id, kProgramChangeParamId);
-  const host::EditRecord& perform = handler->edits[handler->edits.size() - 2];
-  EXPECT_EQ(perform.id, kProgramChangeParamId);
-  EXPECT_EQ(perform.value, 32.0 / 63);
+  // the page's own gesture is reported at once; the voice's edits on the next turn
+  ASSERT_EQ(handler->edits.size(), 3u);
+  EXPECT_EQ(handler->edits[0].kind, Kind::Begin);
+  EXPECT_EQ(handler->edits[0].id, kProgramChangeParamId);
+  EXPECT_EQ(handler->edits[1].kind, Kind::Perform);
+  EXPECT_EQ(handler->edits[1].id, kProgramChangeParamId);
+  EXPECT_EQ(handler->edits[1].value, 32.0 / 63);
+  EXPECT_EQ(handler->edits[2].kind, Kind::End);
   EXPECT_EQ(controller->getParamNormalized(kProgramChangeParamId), 32.0 / 63);
   EXPECT_EQ(pageOfType("ostra.paramChanged").size(), 164u);
   EXPECT_STREQ(controller->currentPresetState().currentName, "PIANO 4");
+  deliverQueued();
+  EXPECT_EQ(editsOf(Kind::Perform), 1u + 164u);
+  EXPECT_EQ(handler->restarts, std::vector<int32>{kParamValuesChanged});
 
   handler->edits.clear();
   page.clear();
