@@ -210,6 +210,7 @@ void OstraController::applyFactoryPreset(uint32_t row) {
     sendParamChanged(id, v);
   }
   queueVoiceEdits(); // the host hears of them on its next turn
+  sendPresetState();
 }
 
 bool OstraController::presetDirty() {

@@ -79,6 +79,20 @@ TEST_F(ControllerTest, EditorClosedEndsTheFeeds) {
   EXPECT_FALSE(controller->hostFeedActive());
 }
 
+TEST_F(ControllerTest, ThePageHearsWhichVoiceIsLoaded) {
+  send(R"({"type":"ostra.ready"})");
+  EXPECT_NE(page[0].find(R"(,"presetState":{"factoryCount":64,"dirty":false,)"), std::string::npos)
+      << "a fresh instance has loaded no voice";
+  page.clear();
+  controller->setParamNormalized(kProgramChangeParamId, 2.0 / 63); // the host's program change
+  const auto states = pageOfType("ostra.presetState");
+  ASSERT_EQ(states.size(), 1u);
+  const std::string head = std::string(R"({"type":"ostra.presetState","presetState":{"factoryCount":64,"currentId":")") +
+                           OSTRA_FACTORY_PRESETS[2].id + R"(","currentName":")" + OSTRA_FACTORY_PRESETS[2].name + "\"";
+  EXPECT_EQ(states[0].rfind(head, 0), 0u) << states[0];
+  EXPECT_EQ(page.back(), states[0]) << "after the voice's values";
+}
+
 TEST_F(ControllerTest, LoadFactoryPresetByIdSelectsItsProgram) {
   send(R"({"type":"ostra.loadFactoryPreset","id":"mark-i-rom1b-01"})");
   // the page's own gesture is reported at once; the voice's edits on the next turn
@@ -195,6 +209,8 @@ TEST_F(ControllerTest, BankMessagesGoThroughTheBankBridge) {
   EXPECT_EQ(controller->getParamNormalized(1), ostra_param_normalize(OSTRA_PARAMS[1], 5));
   EXPECT_EQ(editsOf(Kind::Perform), 1u);
   EXPECT_STREQ(controller->currentPresetState().currentId, "p1");
+  ASSERT_EQ(pageOfType("ostra.presetState").size(), 1u);
+  EXPECT_NE(pageOfType("ostra.presetState")[0].find(R"("currentId":"p1","currentName":"P1")"), std::string::npos);
   const auto loaded = peer->with(kMsgPresetLoaded);
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0].json, "p1");

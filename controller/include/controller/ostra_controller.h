@@ -133,6 +133,8 @@ public:
   void replayLifecycle();
   void sendBankState(const char* reason, const char* errorCode, const char* requestedId);
   void sendPresetLoadedToProcessor(const std::string& id);
+  // The preset-state block of the hello, on its own, after a voice was loaded.
+  void sendPresetState();
 
   // Read access for the editor, the diagnostics bridge and tests.
   const HostFacts& currentHostFacts() const { return hostFacts; }
