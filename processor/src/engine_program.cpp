@@ -21,13 +21,15 @@ bool KernelEngine::pushProgram(int32_t row, int offset) {
 int KernelEngine::applyProgram(const QueuedEvent& e, unsigned frame, int room) {
   const double* voice = voiceValues(e.id);
   if (voice == nullptr) return 0;
-  // the same values and pushes as a point of each parameter in id order,
-  // but what does not fit waits for the next kernel block instead of
-  // crowding out the notes that follow in this one
+  // Only what differs from the kernel's values is sent (setting a value again
+  // changes nothing there), so most voices fit the kernel's queue at this
+  // frame whole. What does not fit waits for the next kernel block instead of
+  // crowding out the notes that follow in this one.
   int sent = 0;
   for (int id = 0; id < kEngineParamCount; ++id) {
     const double plain = ostra_param_to_plain(OSTRA_PARAMS[id], voice[id]);
     paramValues[id].store(plain, std::memory_order_relaxed);
+    if (plain == publishedValues[id]) continue;
     if (sent < room) {
       pushProductParameter(static_cast<unsigned>(id), frame, plain, "queue");
       ++sent;

@@ -17,8 +17,13 @@ constexpr int kBlocks = 6;
 
 double programValue(uint32_t row) { return static_cast<double>(row) / 63.0; }
 
-void addVoicePoints(host::ParameterChanges& c, uint32_t row, int32 offset) {
-  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) addPoint(c, id, offset, OSTRA_FACTORY_PRESETS[row].values[id]);
+// Points for the voice's values, or only for those that differ from the initial voice's.
+void addVoicePoints(host::ParameterChanges& c, uint32_t row, int32 offset, bool changedOnly = false) {
+  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
+    const double v = OSTRA_FACTORY_PRESETS[row].values[id];
+    if (!changedOnly || ostra_param_to_plain(OSTRA_PARAMS[id], v) != OSTRA_PARAMS[id].defaultPlain)
+      addPoint(c, id, offset, v);
+  }
 }
 
 // A phrase from the second block on, after whatever `first` puts in block 0.
@@ -65,21 +70,33 @@ TEST(ProcessorProgram, TakesEffectAtItsOffset) {
     h.start(48000, kBlock);
     return h.render(3, kBlock, [&](int b, host::ParameterChanges& c, host::EventList& e) {
       if (b != 0) return;
-      {
-        Event ev = noteOn(60, 0);
-        e.addEvent(ev);
-      }
+      Event on = noteOn(60, 0);
+      e.addEvent(on);
       addChanges(c);
     });
   };
   const std::vector<float> none = render([](host::ParameterChanges&) {});
-  const std::vector<float> program =
-      render([](host::ParameterChanges& c) { addPoint(c, kProgramChangeParamId, 200, programValue(5)); });
-  const std::vector<float> points = render([](host::ParameterChanges& c) { addVoicePoints(c, 5, 200); });
   ASSERT_GT(peak(none), 0.0f);
-  EXPECT_TRUE(std::equal(none.begin(), none.begin() + 200, program.begin())) << "nothing changes before frame 200";
-  EXPECT_FALSE(std::equal(none.begin() + 200, none.end(), program.begin() + 200)) << "the voice sounds from 200";
-  EXPECT_EQ(program, points);
+  struct Case {
+    uint32_t row;
+    bool heardAtOnce;  // some voices change only what the next note reads
+  } const kCases[] = {
+      {5, true},    // fewer values than the kernel takes at one frame
+      {30, false},  // more
+  };
+  for (const Case& test : kCases) {
+    const uint32_t row = test.row;
+    const std::vector<float> program =
+        render([row](host::ParameterChanges& c) { addPoint(c, kProgramChangeParamId, 200, programValue(row)); });
+    const std::vector<float> points = render([row](host::ParameterChanges& c) { addVoicePoints(c, row, 200, true); });
+    EXPECT_TRUE(std::equal(none.begin(), none.begin() + 200, program.begin())) << row << ": nothing changes before 200";
+    size_t first = 200;
+    while (first < none.size() && none[first] == program[first]) ++first;
+    if (test.heardAtOnce) {
+      EXPECT_LT(first, 204u) << row << ": the voice sounds from frame 200";
+    }
+    EXPECT_EQ(program, points) << row;
+  }
 }
 
 TEST(ProcessorProgram, ANoteAtTheVoicesOffsetStillPlays) {

@@ -157,9 +157,9 @@ class KernelEngine {
   bool pushProductParameter(unsigned index, unsigned frame, double value, const char* source);
   // Sends changed values at frame 0, at most `room` of them; the number sent.
   int republish(const bool touched[kEngineParamCount], int room);
-  // A program entry: its voice becomes the current values and goes to the
-  // kernel at `frame` in id order, at most `room` values; the rest are left
-  // to republication. The number sent.
+  // A program entry: its voice becomes the current values; those the kernel
+  // does not have yet go to it at `frame` in id order, at most `room` of
+  // them, the rest are left to republication. The number sent.
   int applyProgram(const QueuedEvent& e, unsigned frame, int room);
   // A program entry's values, stored only (a parameter flush).
   void storeProgram(const QueuedEvent& e);
