@@ -9,6 +9,7 @@
 #include "host/plug_frame.h"
 #include "model/plugin_ids.h"
 
+#include <atomic>
 #include <thread>
 
 using namespace Steinberg;
@@ -89,11 +90,15 @@ TEST_F(ControllerTest, APendingVoiceReachesTheHostBeforeThePagesEdit) {
 }
 
 TEST_F(ControllerTest, ProgramChangesFromAnotherThreadsApplyOnTheNextTurn) {
-  // a host's processing thread, turning MIDI program changes into the parameter
-  std::thread processing([this] {
-    for (uint32_t row = 0; row < 20; ++row) controller->setParamNormalized(kProgramChangeParamId, row / 63.0);
+  // a host's processing thread, turning MIDI program changes into the
+  // parameter while the main thread's loop turns and takes them
+  std::atomic<bool> stop{false};
+  std::thread processing([this, &stop] {
+    for (uint32_t n = 0; !stop.load(); ++n) controller->setParamNormalized(kProgramChangeParamId, (n % 64) / 63.0);
+    controller->setParamNormalized(kProgramChangeParamId, 19 / 63.0);
   });
-  loop->runFor(std::chrono::milliseconds(5));
+  loop->runFor(std::chrono::milliseconds(120));
+  stop = true;
   processing.join();
   deliverQueued();
   for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id)
