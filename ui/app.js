@@ -34,26 +34,48 @@
     document.querySelectorAll('.tab').forEach(function (t) { t.classList.toggle('active', t.id === 'tab-' + name); });
   });
 
-  // Factory voices
+  // Factory voices. The selector's first entry stands for what is loaded
+  // when that is no factory voice: the initial voice, or a bank's preset.
+  var kInitVoice = 'Init voice';
+  function voiceIndex() { return byId('voice-select').selectedIndex - 1; }
   function selectVoice(index) {
     if (index < 0 || index >= voices.length) return;
-    byId('voice-select').selectedIndex = index;
+    byId('voice-select').selectedIndex = index + 1;
     send({ type: 'ostra.loadFactoryPreset', id: voices[index].id });
   }
-  byId('voice-select').addEventListener('change', function (e) { selectVoice(e.target.selectedIndex); });
-  byId('voice-prev').addEventListener('click', function () { selectVoice(byId('voice-select').selectedIndex - 1); });
-  byId('voice-next').addEventListener('click', function () { selectVoice(byId('voice-select').selectedIndex + 1); });
+  byId('voice-select').addEventListener('change', function () { selectVoice(voiceIndex()); });
+  byId('voice-prev').addEventListener('click', function () { selectVoice(voiceIndex() - 1); });
+  byId('voice-next').addEventListener('click', function () { selectVoice(voiceIndex() + 1); });
 
-  function showVoices(list, currentId) {
+  // The loaded voice as the controller's preset state names it.
+  function showLoadedVoice(state) {
+    var id = (state && state.currentId) || '';
+    var select = byId('voice-select');
+    var other = select.options[0];
+    for (var i = 0; id && i < voices.length; i++) {
+      if (voices[i].id === id) {
+        select.selectedIndex = i + 1;
+        return;
+      }
+    }
+    other.textContent = id ? (state.currentName || id) : kInitVoice;
+    select.selectedIndex = 0;
+  }
+
+  function showVoices(list, state) {
     voices = list;
     var select = byId('voice-select');
     select.textContent = '';
+    var other = el('option', '', kInitVoice);
+    other.value = '';
+    other.disabled = true;
+    select.appendChild(other);
     list.forEach(function (voice, i) {
       var option = el('option', '', (i + 1) + '  ' + voice.name);
       option.value = voice.id;
       select.appendChild(option);
     });
-    if (currentId) select.value = currentId;
+    showLoadedVoice(state);
   }
 
   // State
@@ -213,7 +235,7 @@
   Bridge.on('ostra.hello', function (m) {
     byId('version').textContent = m.plugin ? m.plugin.version : '';
     (m.params || []).forEach(function (p) { Controls.show(p.path, p.value); });
-    showVoices(m.factoryPresets || [], m.presetState && m.presetState.currentId);
+    showVoices(m.factoryPresets || [], m.presetState);
     showCcMap(m.ccMap);
     showHealth(m.runtimeHealth);
     var identity = m.identity || {};
@@ -227,6 +249,7 @@
     send({ type: 'ostra.getBankState' });
   });
   Bridge.on('ostra.paramChanged', function (m) { Controls.show(m.path, m.value); });
+  Bridge.on('ostra.presetState', function (m) { showLoadedVoice(m.presetState); });
   Bridge.on('ostra.state', function (m) {
     rememberState(m.state);
     status('state saved (' + JSON.stringify(m.state).length + ' bytes)', true);

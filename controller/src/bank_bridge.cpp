@@ -65,6 +65,7 @@ void OstraController::BankBridge::notePresetSelected(const std::string& id, cons
   e.addString("name", name.c_str());
   e.addString("origin", "bank");
   controller.publishLastLifecycle();
+  controller.sendPresetState();
 
   IPtr<IMessage> message = owned(controller.newMessage(kMsgPresetLoaded));
   if (!message) return;

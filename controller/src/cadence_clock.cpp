@@ -122,4 +122,6 @@ bool cadenceClockRunning(const CadenceClock* clock) {
   return clock->loop != nullptr;
 }
 
+Linux::IRunLoop* cadenceClockLoop(const CadenceClock* clock) { return clock ? clock->loop.get() : nullptr; }
+
 } // namespace ostra

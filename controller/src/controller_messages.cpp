@@ -236,6 +236,7 @@ void OstraController::sendResetCounters() {
 }
 
 void OstraController::tickCadence() {
+  deliverHostCalls(); // what a host's processing thread left, or a loop that came late
   pollTransport();
   drainProcessorFeeds();
 }

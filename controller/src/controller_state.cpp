@@ -25,6 +25,7 @@ void OstraController::restoreParameterValues(const double* values, const uint8_t
 
 tresult PLUGIN_API OstraController::setComponentState(IBStream* state) {
   if (!state) return kResultFalse;
+  absorbForeignProgram(); // a program change that came before the state
   std::string text;
   if (!readWholeStream(state, text)) return kResultFalse;
   StateChunk chunk;
@@ -45,6 +46,7 @@ tresult PLUGIN_API OstraController::setComponentState(IBStream* state) {
 
 tresult PLUGIN_API OstraController::setState(IBStream* state) {
   if (!state) return kResultFalse;
+  absorbForeignProgram();
   std::string text;
   if (!readWholeStream(state, text)) return kResultFalse;
   if (text.empty()) return kResultOk;
@@ -81,7 +83,7 @@ tresult PLUGIN_API OstraController::getState(IBStream* state) {
 void OstraController::adoptCcMap(const CcMap& map, bool notifyUi) {
   ccMap = map;
   ccMapPresent = true;
-  if (componentHandler) componentHandler->restartComponent(kMidiCCAssignmentChanged);
+  queueRestart(kMidiCCAssignmentChanged);
   sendCcMapToProcessor();
   recordLifecycle(DiagnosticLifecycleKind::ccMapChanged).addNumber("bindings", ccMap.count);
   publishLastLifecycle();

@@ -8,6 +8,7 @@
 #include "model/message_ids.h"
 #include "model/ostra_parameter.h"
 #include "model/plugin_ids.h"
+#include "model/program_row.h"
 #include "model/utf8_text.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/base/ustring.h"
@@ -52,13 +53,6 @@ void widenAscii(const char* text, String128 out) {
 
 } // namespace
 
-int32_t programRowForValue(double value) {
-  if (std::isnan(value)) return -1;
-  if (value < 0) return static_cast<int32_t>(kLastFactoryRow); // the unsigned wrap lands past the end
-  const double row = std::round(value * static_cast<double>(kLastFactoryRow));
-  return row >= kLastFactoryRow ? static_cast<int32_t>(kLastFactoryRow) : static_cast<int32_t>(row);
-}
-
 uint8_t validatorHostFromName(const char* name) {
   if (!name) return HOST_VALIDATOR_NONE;
   auto has = [name](const char* part) { return std::strstr(name, part) != nullptr; };
@@ -77,8 +71,9 @@ OstraController::OstraController() : bankBridge(*this), bankControl(bankBridge) 
 }
 
 OstraController::~OstraController() {
-  // a clock left running must not reach a destroyed controller
+  // a clock or timer left running must not reach a destroyed controller
   stopCadenceClock();
+  dropHostCalls();
   LiveControllers& live = liveControllers();
   std::lock_guard<std::mutex> hold(live.lock);
   live.list.erase(std::remove(live.list.begin(), live.list.end(), this), live.list.end());
@@ -108,6 +103,7 @@ tresult PLUGIN_API OstraController::queryInterface(const TUID iid, void** obj) {
 tresult PLUGIN_API OstraController::initialize(FUnknown* context) {
   const tresult result = EditControllerEx1::initialize(context);
   if (result != kResultOk) return result;
+  mainThread = std::this_thread::get_id();
   captureHostIdentity(context);
 
   for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) parameters.addParameter(new OstraParameter(OSTRA_PARAMS[id]));
@@ -136,6 +132,7 @@ tresult PLUGIN_API OstraController::initialize(FUnknown* context) {
 tresult PLUGIN_API OstraController::terminate() {
   emitLifecycle(DiagnosticLifecycleKind::destroyed);
   stopCadenceClock();
+  dropHostCalls(); // the host is going: nothing can be told any more
   return EditControllerEx1::terminate();
 }
 
@@ -177,13 +174,21 @@ void OstraController::refreshPresetState() {
 }
 
 tresult PLUGIN_API OstraController::setParamNormalized(ParamID tag, ParamValue value) {
+  const bool main = onMainThread();
+  if (main) absorbForeignProgram(); // an earlier change from another thread comes first
   const tresult result = EditControllerEx1::setParamNormalized(tag, value);
   if (result != kResultOk) return result;
   if (tag == kProgramChangeParamId) {
     const int32_t row = programRowForValue(value);
     if (row < 0) return kResultFalse; // a NaN selects no voice
+    if (!main) {
+      // a host's processing thread (a MIDI program change): nothing here may
+      // wait or allocate; the main thread applies the voice on its next turn
+      pendingHostCalls.foreignProgram.store(row, std::memory_order_release);
+      return kResultOk;
+    }
     applyFactoryPreset(static_cast<uint32_t>(row));
-    if (componentHandler) componentHandler->restartComponent(kParamValuesChanged);
+    queueRestart(kParamValuesChanged);
     return kResultOk;
   }
   if (static_cast<int64_t>(tag) == uiEchoId && value == uiEchoNormalized) {
@@ -213,12 +218,11 @@ void OstraController::applyFactoryPreset(uint32_t row) {
 
   for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
     const double v = voice.values[id];
-    beginEdit(id);
     EditControllerEx1::setParamNormalized(id, v);
     sendParamChanged(id, v);
-    performEdit(id, v);
-    endEdit(id);
   }
+  queueVoiceEdits(); // the host hears of them on its next turn
+  sendPresetState();
 }
 
 bool OstraController::presetDirty() {

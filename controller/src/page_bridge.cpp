@@ -41,6 +41,8 @@ void OstraController::sendToUi(const std::string& text) {
 }
 
 void OstraController::handleBridgeMessage(const char* bytes, size_t length) {
+  // the page's own edits go to the host directly: what it is owed goes first
+  deliverHostCalls();
   BridgeMessage m;
   if (!parseBridgeMessage(bytes, length, m)) {
     std::fprintf(stderr, "ostra-plugin-shell: malformed bridge message (%zu bytes)\n", length);
@@ -114,7 +116,7 @@ void OstraController::handleLoadFactoryPreset(const std::string& id) {
   if (row < 0) return;
   const double n = static_cast<double>(row) / static_cast<double>(OSTRA_FACTORY_PRESET_COUNT - 1);
   beginEdit(kProgramChangeParamId);
-  setParamNormalized(kProgramChangeParamId, n); // applies the voice and restarts the values
+  setParamNormalized(kProgramChangeParamId, n); // applies the voice; its edits and restart follow
   performEdit(kProgramChangeParamId, n);
   endEdit(kProgramChangeParamId);
 }

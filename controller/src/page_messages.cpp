@@ -107,6 +107,15 @@ void OstraController::sendBankState(const char* reason, const char* errorCode, c
   bankControl.sendBankState(reason, errorCode, requestedId);
 }
 
+void OstraController::sendPresetState() {
+  if (!bridgeSink) return;
+  refreshPresetState();
+  std::string text = "{\"type\":\"ostra.presetState\",\"presetState\":";
+  writeDiagnosticPresetStateJson(text, presetState);
+  text += '}';
+  sendToUi(text);
+}
+
 void OstraController::sendPresetLoadedToProcessor(const std::string& id) {
   sendJsonToProcessor(kMsgPresetLoaded, id.data(), id.size());
 }

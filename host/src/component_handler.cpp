@@ -4,26 +4,42 @@ namespace ostra::host {
 
 using namespace Steinberg;
 
+bool ComponentHandler::admit(const char* callback)
+{
+    if (holder.load() != std::this_thread::get_id())
+        return true;
+    callbacksUnderLock.emplace_back(callback);
+    return false;
+}
+
 tresult PLUGIN_API ComponentHandler::beginEdit(Vst::ParamID id)
 {
+    if (!admit("beginEdit"))
+        return kResultFalse;
     edits.push_back({EditRecord::Kind::Begin, id, 0.});
     return kResultOk;
 }
 
 tresult PLUGIN_API ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue valueNormalized)
 {
+    if (!admit("performEdit"))
+        return kResultFalse;
     edits.push_back({EditRecord::Kind::Perform, id, valueNormalized});
     return kResultOk;
 }
 
 tresult PLUGIN_API ComponentHandler::endEdit(Vst::ParamID id)
 {
+    if (!admit("endEdit"))
+        return kResultFalse;
     edits.push_back({EditRecord::Kind::End, id, 0.});
     return kResultOk;
 }
 
 tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
 {
+    if (!admit("restartComponent"))
+        return kResultFalse;
     restarts.push_back(flags);
     return kResultOk;
 }

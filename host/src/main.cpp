@@ -24,14 +24,16 @@ using namespace ostra::host;
 const char* const kUsage =
     "usage:\n"
     "  lyrane-host info BUNDLE\n"
-    "  lyrane-host render BUNDLE --notes NOTES --out FILE.wav [--rate R] [--block N]\n"
+    "  lyrane-host render BUNDLE --notes NOTES --out FILE.wav [--rate R] [--block N] [--program P]\n"
     "  lyrane-host edit BUNDLE [--seconds N] [--plain]   (the editor in an X11 window,\n"
     "      embedded as an XEmbed host does, or left alone with --plain)\n"
     "  lyrane-host --help\n"
     "\n"
     "BUNDLE is a .vst3 folder (or its .so). NOTES is a comma-separated list of\n"
     "PITCH:START:LENGTH[:VELOCITY] with times in seconds and velocity 1..127\n"
-    "(default 100), e.g. 60:0:1,64:0.5:1:90. Defaults: --rate 48000 --block 512.\n";
+    "(default 100), e.g. 60:0:1,64:0.5:1:90. Defaults: --rate 48000 --block 512.\n"
+    "--program P selects the plug-in's program P (0..63 for Lyrane's factory voices)\n"
+    "as a point of its program-change parameter at the start.\n";
 
 int fail(const std::string& message)
 {
@@ -107,6 +109,7 @@ int render(const std::string& bundle, const std::vector<std::string>& options)
     std::string outPath;
     long rate = 48000;
     long block = 512;
+    long program = -1;
     for (size_t i = 0; i < options.size(); i += 2) {
         const std::string& name = options[i];
         if (i + 1 >= options.size())
@@ -119,6 +122,9 @@ int render(const std::string& bundle, const std::vector<std::string>& options)
         } else if (name == "--rate") {
             if (!readInt(value.c_str(), 8000, 384000, rate))
                 return usageError("--rate wants a whole number of Hz from 8000 to 384000");
+        } else if (name == "--program") {
+            if (!readInt(value.c_str(), 0, 1000000, program))
+                return usageError("--program wants a whole number from 0");
         } else if (name == "--block") {
             if (!readInt(value.c_str(), 1, 65536, block))
                 return usageError("--block wants a whole number of frames from 1 to 65536");
@@ -158,8 +164,15 @@ int render(const std::string& bundle, const std::vector<std::string>& options)
     if (!instance->start(sampleRate, blockSize, error))
         return fail(error);
 
+    std::vector<ParamSpec> params;
+    if (program >= 0) {
+        ParamSpec point;
+        if (!programChangePoint(instance->controller(), program, point, error))
+            return usageError(error);
+        params.push_back(point);
+    }
     RenderResult result;
-    if (!renderNotes(*instance, sampleRate, blockSize, notes, {}, defaultRenderFrames(notes, sampleRate), result,
+    if (!renderNotes(*instance, sampleRate, blockSize, notes, params, defaultRenderFrames(notes, sampleRate), result,
                      error))
         return fail(error);
     if (!writeWav(outPath, sampleRate, result.channels, error))

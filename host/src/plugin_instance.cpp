@@ -118,7 +118,7 @@ bool PluginInstance::initialize(Module& module, const ClassRecord& cls, std::str
     IPtr<MemoryStream> state = owned(new MemoryStream());
     if (comp->getState(state) == kResultOk) {
         state->rewind();
-        edit->setComponentState(state);
+        handler->whileLocked([&] { return edit->setComponentState(state); });
     }
     return true;
 }
@@ -319,13 +319,13 @@ bool PluginInstance::restoreState(const PluginState& state, std::string& error)
     if (!edit)
         return true;
     IPtr<MemoryStream> mirror = owned(new MemoryStream(state.component));
-    if (refused(edit->setComponentState(mirror))) {
+    if (refused(handler->whileLocked([&] { return edit->setComponentState(mirror); }))) {
         error = "the controller refused the processor's state";
         return false;
     }
     if (!singleComponent && !state.controller.empty()) {
         IPtr<MemoryStream> controllerStream = owned(new MemoryStream(state.controller));
-        if (refused(edit->setState(controllerStream))) {
+        if (refused(handler->whileLocked([&] { return edit->setState(controllerStream); }))) {
             error = "the controller refused its saved state";
             return false;
         }

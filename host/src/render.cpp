@@ -73,6 +73,24 @@ bool parseNotes(const std::string& text, std::vector<NoteSpec>& notes, std::stri
     return true;
 }
 
+bool programChangePoint(IEditController* controller, long program, ParamSpec& point, std::string& error)
+{
+    const int32 count = controller ? controller->getParameterCount() : 0;
+    for (int32 i = 0; i < count; ++i) {
+        ParameterInfo info{};
+        if (controller->getParameterInfo(i, info) != kResultOk || !(info.flags & ParameterInfo::kIsProgramChange))
+            continue;
+        if (info.stepCount < 1 || program < 0 || program > info.stepCount) {
+            error = "--program wants a program from 0 to " + std::to_string(info.stepCount);
+            return false;
+        }
+        point = {info.id, 0, static_cast<double>(program) / info.stepCount};
+        return true;
+    }
+    error = "the plug-in has no program-change parameter";
+    return false;
+}
+
 int64 defaultRenderFrames(const std::vector<NoteSpec>& notes, double sampleRate)
 {
     double end = 0;

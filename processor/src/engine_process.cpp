@@ -76,8 +76,9 @@ bool KernelEngine::pushProductParameter(unsigned index, unsigned frame, double v
   return false;
 }
 
-void KernelEngine::republish(const bool touched[kEngineParamCount], int room) {
-  if (!paramsDirty.exchange(false, std::memory_order_acq_rel)) return;
+int KernelEngine::republish(const bool touched[kEngineParamCount], int room) {
+  if (!paramsDirty.exchange(false, std::memory_order_acq_rel)) return 0;
+  int sent = 0;
   for (int id = 0; id < kEngineParamCount; ++id) {
     if (touched[id]) continue;
     const double value = paramValues[id].load(std::memory_order_relaxed);
@@ -85,11 +86,13 @@ void KernelEngine::republish(const bool touched[kEngineParamCount], int room) {
     // leave room for the block's own events; the rest go in the next kernel block
     if (room <= 0) {
       paramsDirty.store(true, std::memory_order_release);
-      return;
+      return sent;
     }
     pushProductParameter(static_cast<unsigned>(id), 0, value, "republish");
     --room;
+    ++sent;
   }
+  return sent;
 }
 
 void KernelEngine::publishDirtyProductParameters(const bool touched[kEngineParamCount]) {
@@ -107,7 +110,7 @@ void KernelEngine::placeCarriedNotes() {
   // the changes queued after them (the flush's own, then the block's) go first,
   // as changes and notes of one call do
   int end = carried;
-  while (end < eventCount && events[end].type == 0) ++end;
+  while (end < eventCount && (events[end].type == 0 || events[end].type == kProgramEvent)) ++end;
   std::rotate(events, events + carried, events + end);
 }
 
@@ -180,9 +183,11 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
     // a parameter flush: values only, nothing reaches the kernel; its notes
     // wait for frame 0 of the next block with samples, or they would stick
     sortEventsInPlace();
-    for (int e = 0; e < eventCount; ++e)
+    for (int e = 0; e < eventCount; ++e) {
+      if (events[e].type == kProgramEvent) storeProgram(events[e]);
       if (events[e].type == 0 && events[e].id < static_cast<unsigned>(kEngineParamCount))
         paramValues[events[e].id].store(events[e].value, std::memory_order_relaxed);
+    }
     keepNotesOfFlush();
     return;
   }
@@ -200,9 +205,12 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
   // after the sort, so that a late note-off still follows what came before it
   clampNoteOffsIntoBlock(frames);
   bool touched[kEngineParamCount] = {};
-  for (int e = 0; e < eventCount; ++e)
+  for (int e = 0; e < eventCount; ++e) {
+    if (events[e].type == kProgramEvent && events[e].offset == 0)
+      for (bool& t : touched) t = true;  // a voice at 0 sets every parameter there
     if (events[e].type == 0 && events[e].offset == 0 && events[e].id < static_cast<unsigned>(kEngineParamCount))
       touched[events[e].id] = true;
+  }
 
   FILE* trace = kernelTraceFile();
   int next = 0;  // the queue is sorted: kernel blocks take its entries in turn
@@ -216,7 +224,9 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
     }
     int end = next;
     while (end < eventCount && events[end].offset < off + n) ++end;
-    republish(touched, kKernelQueue - (end - next));
+    // kernel queue slots that neither this block's entries nor republication take
+    int spare = kKernelQueue - (end - next);
+    spare -= republish(touched, spare);
 
     for (; next < end; ++next) {
       const QueuedEvent& e = events[next];
@@ -227,6 +237,10 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
           paramValues[e.id].store(e.value, std::memory_order_relaxed);
           pushProductParameter(e.id, frame, e.value, "queue");
         }
+        continue;
+      }
+      if (e.type == kProgramEvent) {
+        spare += 1 - applyProgram(e, frame, spare + 1);  // its own slot and the spare ones
         continue;
       }
       if (e.type == 1) status = kernel.pushEvent(kernelHandle, 2, frame, static_cast<uint32_t>(e.pitch), e.value);
@@ -272,6 +286,10 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
 void KernelEngine::flushParameterEvents() {
   bool any = false;
   for (int e = 0; e < eventCount; ++e) {
+    if (events[e].type == kProgramEvent) {
+      storeProgram(events[e]);
+      any = true;
+    }
     if (events[e].type == 0 && events[e].id < static_cast<unsigned>(kEngineParamCount)) {
       paramValues[events[e].id].store(events[e].value, std::memory_order_relaxed);
       any = true;

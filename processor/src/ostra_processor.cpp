@@ -1,6 +1,7 @@
 #include "processor/ostra_processor.h"
 
 #include "model/plugin_ids.h"
+#include "model/program_row.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/vstspeaker.h"
@@ -115,6 +116,8 @@ tresult PLUGIN_API OstraProcessor::process(ProcessData& data) {
 void OstraProcessor::queueParameterChanges(IParameterChanges* changes) {
   if (changes == nullptr) return;
   const int32 count = changes->getParameterCount();
+  // voices first: at the same offset a parameter's own point wins over the voice
+  for (int32 i = 0; i < count; ++i) queueProgramChanges(changes->getParameterData(i));
   for (int32 i = 0; i < count; ++i) {
     IParamValueQueue* queue = changes->getParameterData(i);
     if (queue == nullptr) continue;
@@ -126,6 +129,18 @@ void OstraProcessor::queueParameterChanges(IParameterChanges* changes) {
       ParamValue value = 0;
       if (queue->getPoint(j, offset, value) == kResultOk) engine.pushParamNormalized(id, value, offset);
     }
+  }
+}
+
+void OstraProcessor::queueProgramChanges(IParamValueQueue* queue) {
+  if (queue == nullptr || queue->getParameterId() != kProgramChangeParamId) return;
+  const int32 points = queue->getPointCount();
+  for (int32 j = 0; j < points; ++j) {
+    int32 offset = 0;
+    ParamValue value = 0;
+    if (queue->getPoint(j, offset, value) != kResultOk) continue;
+    const int32_t row = programRowForValue(value);  // the controller's rule: NaN selects nothing
+    if (row >= 0) engine.pushProgram(row, offset);
   }
 }
 

@@ -188,6 +188,8 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int 
   bool touched[kEngineParamCount] = {};
   for (int e = 0; e < eventCount; ++e) {
     eventSent[e] = false;
+    if (events[e].type == kProgramEvent && kernelFrameOf(events[e].absoluteFrame) == 0)
+      for (bool& flag : touched) flag = true;
     if (events[e].type == 0 && events[e].id < static_cast<unsigned>(kEngineParamCount) &&
         kernelFrameOf(events[e].absoluteFrame) == 0)
       touched[events[e].id] = true;
@@ -199,7 +201,8 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int 
       const uint64_t f = kernelFrameOf(events[e].absoluteFrame);
       if (!eventSent[e] && (f < kernelRendered + chunk)) ++due;
     }
-    republish(touched, 64 - due);
+    int spare = 64 - due;
+    spare -= republish(touched, spare);
     for (int e = 0; e < eventCount; ++e) {
       if (eventSent[e]) continue;
       uint64_t f = kernelFrameOf(events[e].absoluteFrame);
@@ -210,6 +213,8 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int 
       if (ev.type == 0 && ev.id < static_cast<unsigned>(kEngineParamCount)) {
         paramValues[ev.id].store(ev.value, std::memory_order_relaxed);
         pushProductParameter(ev.id, frame, ev.value, "queue");
+      } else if (ev.type == kProgramEvent) {
+        spare += 1 - applyProgram(ev, frame, spare + 1);
       } else if (ev.type == 1) {
         kernel.pushEvent(kernelHandle, 2, frame, static_cast<uint32_t>(ev.pitch), ev.value);
       } else if (ev.type == 2) {

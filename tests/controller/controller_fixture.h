@@ -96,6 +96,11 @@ protected:
 
   void send(const std::string& text) { controller->handleBridgeMessage(text.data(), text.size()); }
 
+  // Turns of the host's loop until the controller has told the handler all it owes.
+  void deliverQueued() {
+    EXPECT_TRUE(loop->runUntil([this] { return !controller->hostCallsPending(); }, std::chrono::seconds(2)));
+  }
+
   std::vector<std::string> pageOfType(const std::string& type) const {
     const std::string head = "{\"type\":\"" + type + "\"";
     std::vector<std::string> out;

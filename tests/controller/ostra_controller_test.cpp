@@ -6,7 +6,6 @@
 #include "pluginterfaces/vst/ivstunits.h"
 
 #include <cmath>
-#include <limits>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -63,29 +62,11 @@ TEST_F(ControllerTest, OffersTheParametersUnitAndProgramList) {
   EXPECT_STREQ(controller->isA(), "OstraController");
 }
 
-TEST(ProgramRow, ConvertsNormalizedValuesWithoutOverflow) {
-  struct Case {
-    const char* name;
-    double value;
-    int32_t row;
-  } const kCases[] = {
-      {"zero", 0.0, 0},
-      {"one step", 1.0 / 63, 1},
-      {"half rounds away from zero", 0.5, 32},
-      {"one", 1.0, 63},
-      {"negative", -0.25, 63},
-      {"tiny negative", -1e-9, 63},
-      {"above one", 2.0, 63},
-      {"huge", 1e300, 63},
-      {"infinite", std::numeric_limits<double>::infinity(), 63},
-      {"minus infinite", -std::numeric_limits<double>::infinity(), 63},
-      {"nan", std::nan(""), -1},
-  };
-  for (const Case& c : kCases) EXPECT_EQ(programRowForValue(c.value), c.row) << c.name;
-}
-
 TEST_F(ControllerTest, ProgramChangeAppliesTheVoiceAsEdits) {
   ASSERT_EQ(controller->setParamNormalized(kProgramChangeParamId, 1.0 / 63), kResultOk);
+  EXPECT_TRUE(handler->edits.empty()) << "nothing is reported from inside the host's call";
+  EXPECT_TRUE(handler->restarts.empty());
+  deliverQueued();
 
   EXPECT_EQ(editsOf(Kind::Begin), 164u);
   EXPECT_EQ(editsOf(Kind::Perform), 164u);
@@ -148,7 +129,8 @@ TEST_F(ControllerTest, MidiMappingFollowsTheCcMap) {
   bind(9, 12, 3, true); // a later duplicate loses
   bind(10, 10, 0, true);
   controller->adoptCcMap(map, true);
-  ASSERT_EQ(handler->restarts.back(), kMidiCCAssignmentChanged);
+  deliverQueued();
+  ASSERT_EQ(handler->restarts, std::vector<int32>{kMidiCCAssignmentChanged});
 
   struct Case {
     const char* name;

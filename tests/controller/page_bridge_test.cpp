@@ -79,17 +79,36 @@ TEST_F(ControllerTest, EditorClosedEndsTheFeeds) {
   EXPECT_FALSE(controller->hostFeedActive());
 }
 
+TEST_F(ControllerTest, ThePageHearsWhichVoiceIsLoaded) {
+  send(R"({"type":"ostra.ready"})");
+  EXPECT_NE(page[0].find(R"(,"presetState":{"factoryCount":64,"dirty":false,)"), std::string::npos)
+      << "a fresh instance has loaded no voice";
+  page.clear();
+  controller->setParamNormalized(kProgramChangeParamId, 2.0 / 63); // the host's program change
+  const auto states = pageOfType("ostra.presetState");
+  ASSERT_EQ(states.size(), 1u);
+  const std::string head = std::string(R"({"type":"ostra.presetState","presetState":{"factoryCount":64,"currentId":")") +
+                           OSTRA_FACTORY_PRESETS[2].id + R"(","currentName":")" + OSTRA_FACTORY_PRESETS[2].name + "\"";
+  EXPECT_EQ(states[0].rfind(head, 0), 0u) << states[0];
+  EXPECT_EQ(page.back(), states[0]) << "after the voice's values";
+}
+
 TEST_F(ControllerTest, LoadFactoryPresetByIdSelectsItsProgram) {
   send(R"({"type":"ostra.loadFactoryPreset","id":"mark-i-rom1b-01"})");
-  ASSERT_GE(handler->edits.size(), 2u);
-  EXPECT_EQ(handler->edits.front().kind, Kind::Begin);
-  EXPECT_EQ(handler->edits.front().id, kProgramChangeParamId);
-  const host::EditRecord& perform = handler->edits[handler->edits.size() - 2];
-  EXPECT_EQ(perform.id, kProgramChangeParamId);
-  EXPECT_EQ(perform.value, 32.0 / 63);
+  // the page's own gesture is reported at once; the voice's edits on the next turn
+  ASSERT_EQ(handler->edits.size(), 3u);
+  EXPECT_EQ(handler->edits[0].kind, Kind::Begin);
+  EXPECT_EQ(handler->edits[0].id, kProgramChangeParamId);
+  EXPECT_EQ(handler->edits[1].kind, Kind::Perform);
+  EXPECT_EQ(handler->edits[1].id, kProgramChangeParamId);
+  EXPECT_EQ(handler->edits[1].value, 32.0 / 63);
+  EXPECT_EQ(handler->edits[2].kind, Kind::End);
   EXPECT_EQ(controller->getParamNormalized(kProgramChangeParamId), 32.0 / 63);
   EXPECT_EQ(pageOfType("ostra.paramChanged").size(), 164u);
   EXPECT_STREQ(controller->currentPresetState().currentName, "PIANO 4");
+  deliverQueued();
+  EXPECT_EQ(editsOf(Kind::Perform), 1u + 164u);
+  EXPECT_EQ(handler->restarts, std::vector<int32>{kParamValuesChanged});
 
   handler->edits.clear();
   page.clear();
@@ -190,6 +209,8 @@ TEST_F(ControllerTest, BankMessagesGoThroughTheBankBridge) {
   EXPECT_EQ(controller->getParamNormalized(1), ostra_param_normalize(OSTRA_PARAMS[1], 5));
   EXPECT_EQ(editsOf(Kind::Perform), 1u);
   EXPECT_STREQ(controller->currentPresetState().currentId, "p1");
+  ASSERT_EQ(pageOfType("ostra.presetState").size(), 1u);
+  EXPECT_NE(pageOfType("ostra.presetState")[0].find(R"("currentId":"p1","currentName":"P1")"), std::string::npos);
   const auto loaded = peer->with(kMsgPresetLoaded);
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0].json, "p1");

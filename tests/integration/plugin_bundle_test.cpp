@@ -11,9 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "bundle_fixture.h"
 #include "host/host_application.h"
-#include "host/module.h"
-#include "host/plugin_instance.h"
 #include "host/process_buffers.h"
 #include "host/run_loop.h"
 #include "pluginterfaces/vst/vstspeaker.h"
@@ -27,31 +26,6 @@ using namespace Steinberg::Vst;
 constexpr ParamID kMasterLevel = 151;
 constexpr ParamID kAlgorithm = 0;
 constexpr ParamID kFeedback = 1;
-
-class BundleTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    module = host::Module::load(LYRANE_BUNDLE, error);
-    ASSERT_TRUE(module) << error;
-    for (const host::ClassRecord& c : module->classes())
-      if (c.category == "Audio Module Class") processorClass = c;
-    ASSERT_EQ(processorClass.name, "Lyrane");
-  }
-
-  std::unique_ptr<host::PluginInstance> started(int32 maxBlock = 512, double rate = 44100) {
-    std::string error;
-    std::unique_ptr<host::PluginInstance> instance = host::PluginInstance::create(*module, processorClass, error);
-    EXPECT_TRUE(instance) << error;
-    if (instance) {
-      EXPECT_TRUE(instance->start(rate, maxBlock, error)) << error;
-    }
-    return instance;
-  }
-
-  std::unique_ptr<host::Module> module;
-  host::ClassRecord processorClass;
-};
 
 // What happens at an absolute frame of the timeline.
 struct Cue {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "model/plugin_ids.h"
 #include "processor_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -123,8 +124,8 @@ TEST(ProcessorAllocations, TheCountSeesAllocations) {
 }
 
 // A few hundred blocks of every size up to the maximum, with notes beyond
-// the polyphony, parameter changes at many offsets, flushes, refused calls
-// and input the engine drops.
+// the polyphony, parameter changes at many offsets, factory voices, flushes,
+// refused calls and input the engine drops.
 TEST(ProcessorAllocations, ProcessAllocatesNothing) {
   Harness h;
   h.start(44100, 512);
@@ -143,6 +144,7 @@ TEST(ProcessorAllocations, ProcessAllocatesNothing) {
       for (int32 p = 0; p < 3; ++p) addPoint(*c, id, (p * span) / 3, ((b + p) % 10) / 9.0);
     addPoint(*c, kMasterLevel, span - 1, 0.5 + (b % 2) * 0.25);
     addPoint(*c, 9999, 0, 0.5);  // unknown id
+    if (b % 3 == 0) addPoint(*c, kProgramChangeParamId, span / 2, (b % 64) / 63.0);  // a factory voice
     for (int k = 0; k < 6; ++k) {
       Event on = noteOn(static_cast<int16>(36 + (b * 7 + k * 5) % 60), (k * span) / 6, 0.3f + 0.1f * static_cast<float>(k));
       e->addEvent(on);

@@ -419,7 +419,7 @@ TEST(ProcessorProcess, UnknownIdsAndOutOfRangeEventsChangeNothing) {
   } kCases[] = {
       {"parameter ids 164 and above",
        [](host::ParameterChanges& c, host::EventList&) {
-         for (ParamID id : {164u, 1000u, kProgramChangeParamId, 0xFFFFFFFFu}) addPoint(c, id, 0, 1.0);
+         for (ParamID id : {164u, 1000u, kProgramChangeParamId + 1, 0xFFFFFFFFu}) addPoint(c, id, 0, 1.0);
        }},
       {"non-finite normalized values",
        [](host::ParameterChanges& c, host::EventList&) {

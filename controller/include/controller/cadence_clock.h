@@ -5,6 +5,9 @@
 
 namespace Steinberg {
 class FUnknown;
+namespace Linux {
+class IRunLoop;
+}
 }
 
 namespace ostra {
@@ -29,5 +32,7 @@ bool offerCadenceRunLoop(Steinberg::FUnknown* source);
 
 // Whether the clock has a run loop yet (tests and diagnostics).
 bool cadenceClockRunning(const CadenceClock* clock);
+// The run loop the clock ticks on; null while it waits for one.
+Steinberg::Linux::IRunLoop* cadenceClockLoop(const CadenceClock* clock);
 
 } // namespace ostra

@@ -1,6 +1,7 @@
 // The edit controller: the host's parameters and factory voices, MIDI
 // mapping from the CC map, the controller state, the processor's messages and
-// the editor page's bridge. Main thread only.
+// the editor page's bridge. Main thread, but for a program change: a host may
+// set that parameter from its processing thread.
 #pragma once
 
 #include "banks/bank_control.h"
@@ -15,13 +16,26 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace ostra {
 
 struct BridgeMessage;
+class HostCallTimer;
+
+// What the controller owes the host's component handler until the host's run
+// loop comes round: a host may call the controller with its own locks held
+// and take them again in its handler, so nothing is reported from inside its
+// call. Written from any thread, taken on the main thread.
+struct PendingHostCalls {
+  std::atomic<int32_t> foreignProgram{-1}; // a row set from another thread, not yet applied
+  std::atomic<bool> voiceEdits{false};     // the edits of the voice applied last
+  std::atomic<uint32_t> restartFlags{0};   // restartComponent flags, each delivered on its own
+};
 
 class OstraController : public Steinberg::Vst::EditControllerEx1,
                         public Steinberg::Vst::IMidiMapping,
@@ -105,6 +119,12 @@ public:
   bool applyPresetStimulus(const void* /*stimulus*/) { return false; }
   void sendDiagnosticReport() {}
 
+  // Host calls (host_calls.cpp): what the component handler is owed goes out
+  // here, on the main thread from the host's run loop (a timer, the cadence
+  // tick) or before a gesture of the page's, never from inside a host's call.
+  void deliverHostCalls();
+  bool hostCallsPending() const;
+
   // Page bridge
   void sendHello();
   void sendParamChanged(uint32_t id, double normalized);
@@ -113,6 +133,8 @@ public:
   void replayLifecycle();
   void sendBankState(const char* reason, const char* errorCode, const char* requestedId);
   void sendPresetLoadedToProcessor(const std::string& id);
+  // The preset-state block of the hello, on its own, after a voice was loaded.
+  void sendPresetState();
 
   // Read access for the editor, the diagnostics bridge and tests.
   const HostFacts& currentHostFacts() const { return hostFacts; }
@@ -129,6 +151,17 @@ public:
   const CadenceClock* cadence() const { return cadenceClock; }
 
 private:
+  // Host calls.
+  bool onMainThread() const { return std::this_thread::get_id() == mainThread; }
+  void queueVoiceEdits();
+  void queueRestart(uint32_t flags);
+  // A timer for the next turn of the clock's run loop; with no loop yet, the
+  // clock's first tick once one is offered delivers instead.
+  void scheduleHostCalls();
+  // Applies a program change that another thread set (main thread).
+  void absorbForeignProgram();
+  void dropHostCalls();
+
   // Page dispatch steps.
   void handleSubscribe(const BridgeMessage& message);
   void handleLoadFactoryPreset(const std::string& id);
@@ -177,11 +210,11 @@ private:
   double previousTempo = 0;
   int32_t previousNumerator = 0;
   int32_t previousDenominator = 0;
+  PendingHostCalls pendingHostCalls;
+  std::thread::id mainThread = std::this_thread::get_id();
+  HostCallTimer* hostCallTimer = nullptr; // one reference, while the controller lives
+  bool deliveringHostCalls = false;
 };
-
-// The program-change parameter's row for a normalized value: halves away from
-// zero, negative values give 63, and NaN gives -1 (no voice).
-int32_t programRowForValue(double value);
 
 // Validator host by substring of the host's name (HostValidator values).
 uint8_t validatorHostFromName(const char* name);

@@ -1,11 +1,17 @@
-// The host's component handler: records what the controller reports.
+// The host's component handler: records what the controller reports. Like
+// hosts that guard their own state with one lock, it holds a non-recursive
+// lock while it calls into the controller; a callback made under that lock
+// would wait for ever there, so here it is refused and counted instead.
 #pragma once
 
 #include "host/ref_counted.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ostra::host {
@@ -36,12 +42,34 @@ public:
     Steinberg::tresult PLUGIN_API notifyProgramListChange(Steinberg::Vst::ProgramListID listId,
                                                           Steinberg::int32 programIndex) override;
 
+    // Runs `call`, a call into the controller, with the lock held.
+    template <class Call>
+    auto whileLocked(Call&& call)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        holder = std::this_thread::get_id();
+        struct Release {
+            std::atomic<std::thread::id>& who;
+            ~Release() { who = std::thread::id(); }
+        } release{holder};
+        return call();
+    }
+
+    // Callbacks that arrived while the lock was held, by name ("performEdit").
+    std::vector<std::string> callbacksUnderLock;
     std::vector<EditRecord> edits;
     std::vector<Steinberg::int32> restarts;
     std::vector<std::string> editorRequests;
     std::vector<Steinberg::Vst::ProgramListID> programListChanges;
     bool dirty = false;
     int openGroups = 0;
+
+private:
+    // False (and counted) for a callback from inside a locked call.
+    bool admit(const char* callback);
+
+    std::mutex lock;
+    std::atomic<std::thread::id> holder{};
 };
 
 } // namespace ostra::host

@@ -66,7 +66,8 @@ public:
     // getState of both components; the controller part may be empty.
     bool saveState(PluginState& state, std::string& error);
     // setState on the processor, the same bytes to the controller's
-    // setComponentState, then the controller's own setState.
+    // setComponentState, then the controller's own setState (both with the
+    // component handler's lock held, as hosts do).
     bool restoreState(const PluginState& state, std::string& error);
 
     // What went wrong without stopping the instance (a missing controller).

@@ -25,6 +25,13 @@ struct ParamSpec {
 // pitch 0..127, velocity 1..127 (default 100). False with a message on error.
 bool parseNotes(const std::string& text, std::vector<NoteSpec>& notes, std::string& error);
 
+// The point at time 0 of the plug-in's program-change parameter (the one its
+// controller flags kIsProgramChange) that selects program `program`, 0 to the
+// parameter's step count. False with a message when there is none or the
+// program is out of range.
+bool programChangePoint(Steinberg::Vst::IEditController* controller, long program, ParamSpec& point,
+                        std::string& error);
+
 // Frames to render: the end of the last note plus one second for the release.
 Steinberg::int64 defaultRenderFrames(const std::vector<NoteSpec>& notes, double sampleRate);
 

@@ -26,8 +26,11 @@ enum BankRecallOutcome : uint32_t {
   BANK_RECALL_HASH_MISMATCH = 3,
 };
 
+// A queue entry of this type is a factory voice: `id` is its row.
+inline constexpr int32_t kProgramEvent = 4;
+
 struct QueuedEvent {
-  int32_t type;  // 0 parameter, 1 note on, 2 note off, 3 controller
+  int32_t type;  // 0 parameter, 1 note on, 2 note off, 3 controller, kProgramEvent
   int32_t offset;
   uint32_t id;
   double value;
@@ -97,6 +100,9 @@ class KernelEngine {
   bool pushNoteOn(int pitch, double velocity, int offset, unsigned route, unsigned channel);
   bool pushNoteOff(int pitch, int offset, unsigned route, unsigned channel);
   bool pushController(unsigned controller, double value, int offset, unsigned route, unsigned channel);
+  // Factory voice `row` (0..63) at `offset`: one entry whose values take effect
+  // there as points of every parameter would; later points still win.
+  bool pushProgram(int32_t row, int offset);
   void recordRealtimeDiagnostic(unsigned code, uint8_t severity, uint8_t phase);
   double resolveSamplerVelocity(int pitch, double velocity);
 
@@ -149,8 +155,14 @@ class KernelEngine {
   // recordDiagnostic with the lock held
   void appendDiagnostic(unsigned code, uint8_t severity, uint8_t phase, const char* message, const char* detail);
   bool pushProductParameter(unsigned index, unsigned frame, double value, const char* source);
-  // Sends changed values at frame 0, at most `room` of them.
-  void republish(const bool touched[kEngineParamCount], int room);
+  // Sends changed values at frame 0, at most `room` of them; the number sent.
+  int republish(const bool touched[kEngineParamCount], int room);
+  // A program entry: its voice becomes the current values; those the kernel
+  // does not have yet go to it at `frame` in id order, at most `room` of
+  // them, the rest are left to republication. The number sent.
+  int applyProgram(const QueuedEvent& e, unsigned frame, int room);
+  // A program entry's values, stored only (a parameter flush).
+  void storeProgram(const QueuedEvent& e);
   void failBlock(float* const* outputs, int numOutputs, int frames, unsigned code, uint8_t severity);
   void recoverKernel();
   bool queueEvent(const QueuedEvent& e);

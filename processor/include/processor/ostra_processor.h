@@ -9,6 +9,7 @@
 #include "model/host_facts.h"
 #include "model/transport_feed.h"
 #include "processor/kernel_engine.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "public.sdk/source/vst/vstaudioeffect.h"
 
 namespace ostra {
@@ -38,6 +39,8 @@ class OstraProcessor : public Steinberg::Vst::AudioEffect {
   void refreshHostFacts();
   void captureHostFacts(HostFacts& facts) const;
   void queueParameterChanges(Steinberg::Vst::IParameterChanges* changes);
+  // Points of the program-change parameter, each a factory voice.
+  void queueProgramChanges(Steinberg::Vst::IParamValueQueue* queue);
   void queueNoteEvents(Steinberg::Vst::IEventList* events);
   void drainMidiOutputEvents(Steinberg::Vst::IEventList* outputEvents);
 

@@ -1,0 +1,116 @@
+// What the controller owes the component handler (a voice's edits, restarts),
+// delivered on a later turn of the host's run loop: hosts call us with their
+// own locks held, and take the same locks in their handler.
+#include "controller/ostra_controller.h"
+
+#include "base/source/runloophandler.h"
+#include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/gui/iplugview.h"
+
+namespace ostra {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+// The shortest interval every loop takes (some refuse 0): "on the next turn".
+constexpr Linux::TimerInterval kNextTurnMs = 1;
+
+} // namespace
+
+// A one-shot timer: registered when work is queued, unregistered when it fires.
+class HostCallTimer : public RunLoopHandler<Linux::ITimerHandler> {
+public:
+  explicit HostCallTimer(OstraController& owner) : controller(&owner) {}
+
+  void PLUGIN_API onTimer() override {
+    disarm();
+    if (controller) controller->deliverHostCalls();
+  }
+
+  void arm(Linux::IRunLoop* on) {
+    if (loop || !on) return;
+    if (on->registerTimer(this, kNextTurnMs) == kResultOk) loop = on;
+  }
+
+  void disarm() {
+    if (!loop) return;
+    const IPtr<Linux::IRunLoop> from = loop;
+    loop = nullptr;
+    from->unregisterTimer(this); // the controller's reference keeps this object alive
+  }
+
+  OstraController* controller;
+
+private:
+  ~HostCallTimer() override = default;
+  IPtr<Linux::IRunLoop> loop;
+};
+
+bool OstraController::hostCallsPending() const {
+  return pendingHostCalls.foreignProgram.load(std::memory_order_acquire) >= 0 ||
+         pendingHostCalls.voiceEdits.load(std::memory_order_acquire) ||
+         pendingHostCalls.restartFlags.load(std::memory_order_acquire) != 0;
+}
+
+void OstraController::queueVoiceEdits() {
+  pendingHostCalls.voiceEdits.store(true, std::memory_order_release);
+  scheduleHostCalls();
+}
+
+void OstraController::queueRestart(uint32_t flags) {
+  pendingHostCalls.restartFlags.fetch_or(flags, std::memory_order_acq_rel);
+  scheduleHostCalls();
+}
+
+void OstraController::scheduleHostCalls() {
+  // another thread must not touch the host's loop: the next cadence tick delivers
+  if (deliveringHostCalls || !onMainThread()) return;
+  Linux::IRunLoop* loop = cadenceClockLoop(cadenceClock);
+  if (!loop) return;
+  if (!hostCallTimer) hostCallTimer = new HostCallTimer(*this);
+  hostCallTimer->arm(loop);
+}
+
+void OstraController::absorbForeignProgram() {
+  const int32_t row = pendingHostCalls.foreignProgram.exchange(-1, std::memory_order_acq_rel);
+  if (row < 0) return;
+  applyFactoryPreset(static_cast<uint32_t>(row));
+  queueRestart(kParamValuesChanged);
+}
+
+void OstraController::deliverHostCalls() {
+  if (deliveringHostCalls) return; // a handler calling back in waits for the next round
+  deliveringHostCalls = true;
+  if (hostCallTimer) hostCallTimer->disarm();
+  absorbForeignProgram();
+  const bool edits = pendingHostCalls.voiceEdits.exchange(false, std::memory_order_acq_rel);
+  const uint32_t flags = pendingHostCalls.restartFlags.exchange(0, std::memory_order_acq_rel);
+  // the values as they are now: a later host call may have changed some of the voice's
+  if (edits) {
+    for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
+      beginEdit(id);
+      performEdit(id, getParamNormalized(id));
+      endEdit(id);
+    }
+  }
+  for (uint32_t bit = 1; bit != 0 && bit <= flags; bit <<= 1) {
+    if ((flags & bit) && componentHandler) componentHandler->restartComponent(static_cast<int32>(bit));
+  }
+  deliveringHostCalls = false;
+  if (hostCallsPending()) scheduleHostCalls();
+}
+
+void OstraController::dropHostCalls() {
+  pendingHostCalls.foreignProgram.store(-1, std::memory_order_release);
+  pendingHostCalls.voiceEdits.store(false, std::memory_order_release);
+  pendingHostCalls.restartFlags.store(0, std::memory_order_release);
+  if (!hostCallTimer) return;
+  hostCallTimer->disarm();
+  hostCallTimer->controller = nullptr;
+  hostCallTimer->release();
+  hostCallTimer = nullptr;
+}
+
+} // namespace ostra
