@@ -12,4 +12,8 @@ double kCos(double x);
 // and +-1 raised to +-inf gives NaN.
 double kPow(double x, double y);
 
+// kPow(2, y) bit for bit, for every y, at a fraction of the cost: pow's own
+// steps for a base of 2, where its logarithm is exactly 1 + 0.
+double kPow2(double y);
+
 }  // namespace ostra::kernel

@@ -66,8 +66,8 @@ BlockConstants blockConstants(const VoiceEngineState& v) {
   const double bend = kClamp(finiteOr(p[LYRANE_PARAM_PITCH_BEND_VALUE], -1), -1, 1);
   const double range = kClamp(finiteOr(p[LYRANE_PARAM_PITCH_BEND_RANGE], 0), 0, 24);
   const double tuning = kClamp(finiteOr(p[LYRANE_PARAM_TUNING_MASTER], -100), -100, 100);
-  c.pitchFactor = kPow(2, (bend * range + tuning / 100) / 12);
-  c.feedbackFactor = kPow(2, kClamp(finiteOr(p[LYRANE_PARAM_VOICE_FEEDBACK], 0), 0, 7) - 7);
+  c.pitchFactor = pow2On(v.mathPath, (bend * range + tuning / 100) / 12);
+  c.feedbackFactor = pow2On(v.mathPath, kClamp(finiteOr(p[LYRANE_PARAM_VOICE_FEEDBACK], 0), 0, 7) - 7);
   c.glissando = p[LYRANE_PARAM_PORTAMENTO_GLISSANDO] >= 0.5;
   c.level = PER_VOICE_LEVEL * kClamp(finiteOr(p[LYRANE_PARAM_MASTER_LEVEL], 0), 0, 1);
   c.lfoModulates = c.pitchModBase != 1 || c.ampModDepth != 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "math_path.h"
 #include "params.h"
 
 namespace ostra::kernel {
@@ -95,6 +96,8 @@ struct VoiceEngineState {
   double slotPanCos[kSlots];          // cos and sin of the slot's pan angle
   double slotPanSin[kSlots];
   double slotUnisonRoot[kSlots];      // sqrt(slotUnisonCount)
+
+  MathPath mathPath;  // the code that computes powers of two; all give the same bits
 };
 
 // A new record at the given rate (48000 when not above 0), default patch,

@@ -7,6 +7,7 @@
 
 #include "kmath.h"
 #include "knum.h"
+#include "math_path.h"
 #include "operator.h"
 #include "tables.h"
 
@@ -20,6 +21,26 @@ struct FrameModulation {
   double ampFactor[4];    // 1 - AMP_MOD_DEPTH[sensitivity] x ampMod, per sensitivity
 };
 
+// One envelope step of an operator that sounds; reaching the target enters the next stage.
+inline void stepEnvelope(VoiceEngineState& v, int slot, int op) {
+  const int i = slot * LYRANE_OPERATOR_COUNT + op;
+  const int stage = v.envStage[i];
+  if (!(stage < 3 || (stage == 3 && v.envGate[i] == 0))) return;
+  bool reached;
+  if (v.envRising[i] != 0) {
+    if (v.envLevel[i] < 1716) v.envLevel[i] = 1716;
+    v.envLevel[i] += v.envIncrement[i] * ((v.envTarget[i] - v.envLevel[i]) / 256 + 2);
+    reached = v.envLevel[i] >= v.envTarget[i];
+  } else {
+    v.envLevel[i] -= v.envIncrement[i];
+    reached = v.envLevel[i] <= v.envTarget[i];
+  }
+  if (reached) {
+    v.envLevel[i] = v.envTarget[i];
+    dxEnvelopeAdvance(v, slot, op, stage + 1);
+  }
+}
+
 inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mod) {
   // 1. glide
   if (v.slotGlideFrames[slot] >= 1) {
@@ -31,7 +52,7 @@ inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mo
   const double n = mod.glissando ? kRound(v.slotCurrentNote[slot]) : v.slotCurrentNote[slot];
   if (!(n == v.slotGlideNote[slot])) {
     v.slotGlideNote[slot] = n;
-    v.slotGlideRatio[slot] = kPow(2, (n - v.slotBaseNote[slot]) / 12);
+    v.slotGlideRatio[slot] = pow2On(v.mathPath, (n - v.slotBaseNote[slot]) / 12);
   }
   const double glideRatio = v.slotGlideRatio[slot];
 
@@ -54,13 +75,34 @@ inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mo
   // 4. pitch-envelope factor, reused while the level holds
   if (!(v.pitchLevel[slot] == v.slotPitchEnvLevel[slot])) {
     v.slotPitchEnvLevel[slot] = v.pitchLevel[slot];
-    v.slotPitchEnvFactor[slot] = kPow(2, v.pitchLevel[slot] / 32);
+    v.slotPitchEnvFactor[slot] = pow2On(v.mathPath, v.pitchLevel[slot] / 32);
   }
   const double pitch = mod.pitchScale * v.slotPitchEnvFactor[slot];
 
-  // 5. operators 6 down to 1
+  // 5. envelopes, then the amplitudes of those that moved, all six powers
+  // together; the chain reads neither, so stepping them first changes no bit
   const int a = v.slotAlgorithm[slot];
   const int base = slot * LYRANE_OPERATOR_COUNT;
+  int moved[LYRANE_OPERATOR_COUNT];
+  double amp[LYRANE_OPERATOR_COUNT];
+  int count = 0;
+  for (int op = LYRANE_OPERATOR_COUNT - 1; op >= 0; --op) {
+    const int i = base + op;
+    if (v.opEnabled[i] == 0) continue;
+    stepEnvelope(v, slot, op);
+    // amplitude, reused while the envelope level holds
+    if (!(v.envLevel[i] == v.opAmpLevel[i])) {
+      v.opAmpLevel[i] = v.envLevel[i];
+      moved[count] = i;
+      amp[count++] = (v.envLevel[i] - 3824) / 256;
+    }
+  }
+  if (count > 0) {
+    pow2Batch(v.mathPath, amp, amp, count);
+    for (int c = 0; c < count; ++c) v.opAmp[moved[c]] = amp[c];
+  }
+
+  // 6. operators 6 down to 1
   for (int op = LYRANE_OPERATOR_COUNT - 1; op >= 0; --op) {
     const int i = base + op;
     const int row = a * LYRANE_OPERATOR_COUNT + op;
@@ -81,32 +123,10 @@ inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mo
     if (!std::isfinite(step)) step = 0;  // an extreme transpose can overflow the product
     const double phase = advancePhase(v, i, step);
     const double w = kSin(m + phase);
-
-    const int stage = v.envStage[i];
-    if (stage < 3 || (stage == 3 && v.envGate[i] == 0)) {
-      bool reached;
-      if (v.envRising[i] != 0) {
-        if (v.envLevel[i] < 1716) v.envLevel[i] = 1716;
-        v.envLevel[i] += v.envIncrement[i] * ((v.envTarget[i] - v.envLevel[i]) / 256 + 2);
-        reached = v.envLevel[i] >= v.envTarget[i];
-      } else {
-        v.envLevel[i] -= v.envIncrement[i];
-        reached = v.envLevel[i] <= v.envTarget[i];
-      }
-      if (reached) {
-        v.envLevel[i] = v.envTarget[i];
-        dxEnvelopeAdvance(v, slot, op, stage + 1);
-      }
-    }
-    // amplitude, reused while the envelope level holds
-    if (!(v.envLevel[i] == v.opAmpLevel[i])) {
-      v.opAmpLevel[i] = v.envLevel[i];
-      v.opAmp[i] = kPow(2, (v.envLevel[i] - 3824) / 256);
-    }
     v.opOutput[i] = mod.ampFactor[v.opAmpModSensitivity[i]] * (w * v.opAmp[i]);
   }
 
-  // 6. carrier mix; a disabled carrier still counts in the divisor
+  // 7. carrier mix; a disabled carrier still counts in the divisor
   const int carriers = ALGORITHM_OUTPUT_COUNT[static_cast<std::size_t>(a)];
   double sum = 0;
   for (int k = 0; k < LYRANE_OPERATOR_COUNT && k < carriers; ++k) {

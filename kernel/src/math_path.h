@@ -1,0 +1,31 @@
+// Which code computes the kernel's powers of two. Every path gives the same
+// bits; they differ only in speed and in the instructions they need, so the
+// fastest one this CPU runs is chosen when an instance's state is made.
+#pragma once
+
+#include <cstdint>
+
+#include "kmath.h"
+
+namespace ostra::kernel {
+
+enum class MathPath : int32_t {
+  Reference = 0,  // fdlibm's pow itself, kept as the yardstick
+  Scalar = 1,     // kPow2
+  Avx2 = 2,       // kPow2's steps in 4 lanes
+  Avx512 = 3,     // ... and in 8
+};
+inline constexpr int kMathPathCount = 4;
+
+bool mathPathSupported(MathPath path);
+MathPath fastestMathPath();
+const char* mathPathName(MathPath path);
+
+// A single power of two, as the path computes it.
+inline double pow2On(MathPath path, double y) { return path == MathPath::Reference ? kPow(2, y) : kPow2(y); }
+
+// out[c] = pow2On(path, y[c]) for c < count, the vector paths a lane each.
+// The path must be supported; y and out may be the same array.
+void pow2Batch(MathPath path, const double* y, double* out, int count);
+
+}  // namespace ostra::kernel
