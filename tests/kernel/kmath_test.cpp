@@ -11,26 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "double_bits.h"
+
 namespace {
 
 using namespace ostra::kernel;
+using namespace ostra::kernel::fixture;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::uint64_t bitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
-
-// any NaN matches any NaN; everything else must match bit for bit
-bool sameResult(double actual, double expected) {
-  if (std::isnan(expected)) return std::isnan(actual);
-  return bitsOf(actual) == bitsOf(expected);
-}
-
-std::string hex(double v) {
-  std::ostringstream s;
-  s << std::hex << bitsOf(v) << " (" << std::hexfloat << v << ")";
-  return s.str();
-}
 
 struct VectorCounts {
   int sin = 0, cos = 0, pow = 0;

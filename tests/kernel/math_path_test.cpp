@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "double_bits.h"
 #include "kmath.h"
 
 extern "C" double fdlibm_pow(double x, double y);
@@ -18,24 +18,11 @@ extern "C" double fdlibm_pow(double x, double y);
 namespace {
 
 using namespace ostra::kernel;
+using namespace ostra::kernel::fixture;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr MathPath kPaths[] = {MathPath::Reference, MathPath::Scalar, MathPath::Avx2, MathPath::Avx512};
-
-uint64_t bitsOf(double v) { return std::bit_cast<uint64_t>(v); }
-
-// any NaN matches any NaN; everything else bit for bit
-bool sameResult(double actual, double expected) {
-  if (std::isnan(expected)) return std::isnan(actual);
-  return bitsOf(actual) == bitsOf(expected);
-}
-
-std::string hex(double v) {
-  std::ostringstream s;
-  s << std::hex << bitsOf(v) << " (" << std::hexfloat << v << ")";
-  return s.str();
-}
 
 double up(double x) { return std::nextafter(x, kInf); }
 double down(double x) { return std::nextafter(x, -kInf); }
