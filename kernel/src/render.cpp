@@ -109,11 +109,14 @@ bool process(ProcessorState& state, AudioBlock& block) {
       for (double& f : mod.ampFactor) f = 1;
     }
 
+    int queued = 0;
+    for (int k = 0; k < LYRANE_MAX_VOICES && k < length; ++k) queued = stepEnvelopes(v, v.order[k], queued);
+    applyAmplitudes(v, queued);
     double left = 0;
     double right = 0;
     for (int k = 0; k < LYRANE_MAX_VOICES && k < length; ++k) {
       const int slot = v.order[k];
-      double s = voiceTick(v, slot, mod);
+      double s = voiceChain(v, slot, mod);
       s = s / v.slotUnisonRoot[slot];
       left += s * v.slotPanCos[slot] * SQRT2;
       right += s * v.slotPanSin[slot] * SQRT2;

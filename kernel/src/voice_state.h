@@ -97,6 +97,10 @@ struct VoiceEngineState {
   double slotPanSin[kSlots];
   double slotUnisonRoot[kSlots];      // sqrt(slotUnisonCount)
 
+  // A frame's amplitudes that moved, queued for their powers of two (scratch).
+  double ampArgs[kSlotOps];
+  int32_t ampIndex[kSlotOps];
+
   MathPath mathPath;  // the code that computes powers of two; all give the same bits
 };
 

@@ -1,6 +1,7 @@
-// The per-sample tick of one voice slot: glide, pitch envelope, the six
-// operators in algorithm order with feedback, and the carrier mix. Inline,
-// because the render calls it once per sounding slot and frame.
+// The per-sample tick of one voice slot: the operator envelopes and their
+// amplitudes, glide, pitch envelope, the six operators in algorithm order with
+// feedback, and the carrier mix. Inline, because the render calls it once per
+// sounding slot and frame.
 #pragma once
 
 #include <cmath>
@@ -41,7 +42,34 @@ inline void stepEnvelope(VoiceEngineState& v, int slot, int op) {
   }
 }
 
-inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mod) {
+// The envelopes of every operator that sounds, each amplitude that moved
+// queued in ampArgs from `queued` on; returns the new queue length. The rest
+// of the tick reads neither, so stepping them before it changes no bit.
+inline int stepEnvelopes(VoiceEngineState& v, int slot, int queued) {
+  const int base = slot * LYRANE_OPERATOR_COUNT;
+  for (int op = LYRANE_OPERATOR_COUNT - 1; op >= 0; --op) {
+    const int i = base + op;
+    if (v.opEnabled[i] == 0) continue;
+    stepEnvelope(v, slot, op);
+    // amplitude, reused while the envelope level holds
+    if (!(v.envLevel[i] == v.opAmpLevel[i])) {
+      v.opAmpLevel[i] = v.envLevel[i];
+      v.ampIndex[queued] = i;
+      v.ampArgs[queued++] = (v.envLevel[i] - 3824) / 256;
+    }
+  }
+  return queued;
+}
+
+// The queued amplitudes' powers of two, all together.
+inline void applyAmplitudes(VoiceEngineState& v, int queued) {
+  if (queued == 0) return;
+  pow2Batch(v.mathPath, v.ampArgs, v.ampArgs, queued);
+  for (int c = 0; c < queued; ++c) v.opAmp[v.ampIndex[c]] = v.ampArgs[c];
+}
+
+// The rest of the tick, once applyAmplitudes has run.
+inline double voiceChain(VoiceEngineState& v, int slot, const FrameModulation& mod) {
   // 1. glide
   if (v.slotGlideFrames[slot] >= 1) {
     v.slotCurrentNote[slot] += v.slotGlideStep[slot];
@@ -79,30 +107,9 @@ inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mo
   }
   const double pitch = mod.pitchScale * v.slotPitchEnvFactor[slot];
 
-  // 5. envelopes, then the amplitudes of those that moved, all six powers
-  // together; the chain reads neither, so stepping them first changes no bit
+  // 5. operators 6 down to 1, with the amplitudes ready
   const int a = v.slotAlgorithm[slot];
   const int base = slot * LYRANE_OPERATOR_COUNT;
-  int moved[LYRANE_OPERATOR_COUNT];
-  double amp[LYRANE_OPERATOR_COUNT];
-  int count = 0;
-  for (int op = LYRANE_OPERATOR_COUNT - 1; op >= 0; --op) {
-    const int i = base + op;
-    if (v.opEnabled[i] == 0) continue;
-    stepEnvelope(v, slot, op);
-    // amplitude, reused while the envelope level holds
-    if (!(v.envLevel[i] == v.opAmpLevel[i])) {
-      v.opAmpLevel[i] = v.envLevel[i];
-      moved[count] = i;
-      amp[count++] = (v.envLevel[i] - 3824) / 256;
-    }
-  }
-  if (count > 0) {
-    pow2Batch(v.mathPath, amp, amp, count);
-    for (int c = 0; c < count; ++c) v.opAmp[moved[c]] = amp[c];
-  }
-
-  // 6. operators 6 down to 1
   for (int op = LYRANE_OPERATOR_COUNT - 1; op >= 0; --op) {
     const int i = base + op;
     const int row = a * LYRANE_OPERATOR_COUNT + op;
@@ -126,7 +133,7 @@ inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mo
     v.opOutput[i] = mod.ampFactor[v.opAmpModSensitivity[i]] * (w * v.opAmp[i]);
   }
 
-  // 7. carrier mix; a disabled carrier still counts in the divisor
+  // 6. carrier mix; a disabled carrier still counts in the divisor
   const int carriers = ALGORITHM_OUTPUT_COUNT[static_cast<std::size_t>(a)];
   double sum = 0;
   for (int k = 0; k < LYRANE_OPERATOR_COUNT && k < carriers; ++k) {
@@ -134,6 +141,13 @@ inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mo
     if (v.opEnabled[j] != 0) sum += v.opOutput[j] * v.opGain[j];
   }
   return carriers == 0 ? 0 : sum / carriers;
+}
+
+// One slot's whole tick; the render runs the same steps, the envelopes of
+// every sounding slot first.
+inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mod) {
+  applyAmplitudes(v, stepEnvelopes(v, slot, 0));
+  return voiceChain(v, slot, mod);
 }
 
 }  // namespace ostra::kernel
