@@ -24,6 +24,11 @@ const char* mathPathName(MathPath path);
 // A single power of two, as the path computes it.
 inline double pow2On(MathPath path, double y) { return path == MathPath::Reference ? kPow(2, y) : kPow2(y); }
 
+// A prepared base raised to y, as the path computes it.
+inline double powOn(MathPath path, const PowBase& base, double y) {
+  return path == MathPath::Reference ? kPow(base.x, y) : kPowOf(base, y);
+}
+
 // out[c] = pow2On(path, y[c]) for c < count, the vector paths a lane each.
 // The path must be supported; y and out may be the same array.
 void pow2Batch(MathPath path, const double* y, double* out, int count);

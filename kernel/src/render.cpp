@@ -4,6 +4,7 @@
 
 #include "kmath.h"
 #include "knum.h"
+#include "math_path.h"
 #include "processor.h"
 #include "tables.h"
 #include "voice_alloc.h"
@@ -45,6 +46,7 @@ struct BlockConstants {
   int waveform;
   double delaySeconds;  // 2d
   double pitchModBase;  // depth factor x depth / 99 + 1
+  PowBase pitchModPow;  // ... prepared for its per-frame power
   double ampModDepth;
   double pitchFactor;
   double feedbackFactor;
@@ -62,6 +64,7 @@ BlockConstants blockConstants(const VoiceEngineState& v) {
   const double sensitivity =
       PITCH_MOD_DEPTH[static_cast<std::size_t>(kRound(kClamp(finiteOr(p[LYRANE_PARAM_LFO_PITCH_MOD_SENSITIVITY], 0), 0, 7)))];
   c.pitchModBase = sensitivity * kClamp(finiteOr(p[LYRANE_PARAM_LFO_PITCH_MOD_DEPTH], 0), 0, 99) / 99 + 1;
+  c.pitchModPow = kPowBase(c.pitchModBase);
   c.ampModDepth = kClamp(finiteOr(p[LYRANE_PARAM_LFO_AMP_MOD_DEPTH], 0), 0, 99) / 99;
   const double bend = kClamp(finiteOr(p[LYRANE_PARAM_PITCH_BEND_VALUE], -1), -1, 1);
   const double range = kClamp(finiteOr(p[LYRANE_PARAM_PITCH_BEND_RANGE], 0), 0, 24);
@@ -100,7 +103,7 @@ bool process(ProcessorState& state, AudioBlock& block) {
       const double y = lfoValue(v, c.waveform);
       double ramp = 1;
       if (c.delaySeconds != 0) ramp = kMin(1, v.counters[COUNTER_ELAPSED_FRAMES] / (c.delaySeconds * v.sampleRate));
-      const double pitchMod = kPow(c.pitchModBase, y * ramp);
+      const double pitchMod = powOn(v.mathPath, c.pitchModPow, y * ramp);
       mod.pitchScale = pitchMod * c.pitchFactor;
       const double ampMod = ramp * ((y + 1) * 0.5 * c.ampModDepth);
       for (int s = 0; s < 4; ++s) mod.ampFactor[s] = 1 - AMP_MOD_DEPTH[static_cast<std::size_t>(s)] * ampMod;
