@@ -93,9 +93,10 @@ inline void pow2Block(const double* in, double* out) {
   // adding n to the exponent field: the high word plus n << 20, modulo 2^32
   const D result = (D)((U)z + (n << 52));
 
+  // from the copy of y: `out` may be `in`
   __builtin_memcpy(out, &result, sizeof result);
   for (int l = 0; l < N; ++l)
-    if (apart[l] != 0) out[l] = kPow2(in[l]);
+    if (apart[l] != 0) out[l] = kPow2(y[l]);
 }
 
 // Whole blocks in place; the tail through a padded block whose extra lanes

@@ -28,16 +28,20 @@ double up(double x) { return std::nextafter(x, kInf); }
 double down(double x) { return std::nextafter(x, -kInf); }
 
 // The first few arguments where the path differs from fdlibm's pow(2, y);
-// returns how many differ.
+// returns how many differ, into a second array and in place.
 int countMismatches(MathPath path, const std::vector<double>& y, const char* what) {
-  std::vector<double> out(y.size());
+  std::vector<double> out(y.size()), inPlace(y);
   pow2Batch(path, y.data(), out.data(), static_cast<int>(y.size()));
+  pow2Batch(path, inPlace.data(), inPlace.data(), static_cast<int>(y.size()));
   int failures = 0;
   for (std::size_t c = 0; c < y.size(); ++c) {
     const double expected = fdlibm_pow(2, y[c]);
-    if (!sameResult(out[c], expected) && ++failures <= 5)
-      ADD_FAILURE() << mathPathName(path) << ", " << what << ": 2^" << hex(y[c]) << " gave " << hex(out[c])
-                    << ", expected " << hex(expected);
+    for (const std::vector<double>* result : {&out, &inPlace}) {
+      const double actual = (*result)[c];
+      if (!sameResult(actual, expected) && ++failures <= 5)
+        ADD_FAILURE() << mathPathName(path) << ", " << what << ": 2^" << hex(y[c]) << " gave " << hex(actual)
+                      << ", expected " << hex(expected) << (result == &out ? "" : " (in place)");
+    }
   }
   return failures;
 }
