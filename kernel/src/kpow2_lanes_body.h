@@ -1,12 +1,12 @@
-// The body of the vector paths: included only by the files that build it for
-// one instruction set each (kpow2_lanes_*.cpp). It calls no inline function
-// of another header, since a copy built here could be linked in its place.
+// kPow2's steps over N lanes: included only by the files that build them for
+// one instruction set each (kmath_lanes_*.cpp). It calls no inline function
+// of another header, since a copy built there could be linked in its place.
 #pragma once
 
 #include <cstdint>
 
 #include "kmath.h"
-#include "kpow2_lanes.h"
+#include "lanes.h"
 #include "kpow2_steps.h"
 
 namespace ostra::kernel {
@@ -24,27 +24,11 @@ using pow2_steps::kP4;
 using pow2_steps::kP5;
 using pow2_steps::kPlainHighWordLimit;
 
-// GCC vector extensions, lowered to the instructions of the including file.
 // Each lane performs the scalar steps' IEEE operations in their order, so it
 // gives kPow2's bits; the word arithmetic runs on 64-bit lanes holding the
 // 32-bit words, unsigned, which gives the same low 32 bits as pow's signed
 // words. Lanes whose y pow treats apart, or whose result could leave the
 // normal range, go to kPow2.
-template <int N>
-struct Lanes;
-template <>
-struct Lanes<4> {
-  typedef double D __attribute__((vector_size(32)));
-  typedef uint64_t U __attribute__((vector_size(32)));
-  typedef int64_t I __attribute__((vector_size(32)));
-};
-template <>
-struct Lanes<8> {
-  typedef double D __attribute__((vector_size(64)));
-  typedef uint64_t U __attribute__((vector_size(64)));
-  typedef int64_t I __attribute__((vector_size(64)));
-};
-
 template <int N>
 inline void pow2Block(const double* in, double* out) {
   using D = typename Lanes<N>::D;
@@ -97,19 +81,6 @@ inline void pow2Block(const double* in, double* out) {
   __builtin_memcpy(out, &result, sizeof result);
   for (int l = 0; l < N; ++l)
     if (apart[l] != 0) out[l] = kPow2(y[l]);
-}
-
-// Whole blocks in place; the tail through a padded block whose extra lanes
-// hold a plain argument.
-template <int N>
-inline void pow2Blocks(const double* y, double* out, int count) {
-  int c = 0;
-  for (; c + N <= count; c += N) pow2Block<N>(y + c, out + c);
-  if (c == count) return;
-  double in[N], res[N];
-  for (int l = 0; l < N; ++l) in[l] = c + l < count ? y[c + l] : -1.5;
-  pow2Block<N>(in, res);
-  for (int l = 0; c + l < count; ++l) out[c + l] = res[l];
 }
 
 }  // namespace

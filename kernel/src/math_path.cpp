@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "kpow2_lanes.h"
+#include "kmath_lanes.h"
 
 namespace ostra::kernel {
 namespace {
@@ -15,17 +15,22 @@ void batchScalar(const double* y, double* out, int count) {
   for (int c = 0; c < count; ++c) out[c] = kPow2(y[c]);
 }
 
+void sinScalar(const double* x, double* out, int count) {
+  for (int c = 0; c < count; ++c) out[c] = kSin(x[c]);
+}
+
 struct PathRow {
   const char* name;
-  void (*batch)(const double*, double*, int);
+  void (*pow2)(const double*, double*, int);
+  void (*sin)(const double*, double*, int);
 };
 
 // indexed by MathPath
 constexpr PathRow kPaths[kMathPathCount] = {
-    {"reference", batchReference},
-    {"scalar", batchScalar},
-    {"avx2", pow2LanesAvx2},
-    {"avx512", pow2LanesAvx512},
+    {"reference", batchReference, sinScalar},
+    {"scalar", batchScalar, sinScalar},
+    {"avx2", pow2LanesAvx2, sinLanesAvx2},
+    {"avx512", pow2LanesAvx512, sinLanesAvx512},
 };
 
 const PathRow& row(MathPath path) { return kPaths[static_cast<int>(path)]; }
@@ -51,6 +56,8 @@ MathPath fastestMathPath() {
 
 const char* mathPathName(MathPath path) { return row(path).name; }
 
-void pow2Batch(MathPath path, const double* y, double* out, int count) { row(path).batch(y, out, count); }
+void pow2Batch(MathPath path, const double* y, double* out, int count) { row(path).pow2(y, out, count); }
+
+void sinBatch(MathPath path, const double* x, double* out, int count) { row(path).sin(x, out, count); }
 
 }  // namespace ostra::kernel

@@ -1,5 +1,5 @@
-// Which code computes the kernel's powers of two. Every path gives the same
-// bits; they differ only in speed and in the instructions they need, so the
+// Which code computes the kernel's powers of two and operator sines. Every
+// path gives the same bits; they differ only in speed and in the instructions they need, so the
 // fastest one this CPU runs is chosen when an instance's state is made.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace ostra::kernel {
 enum class MathPath : int32_t {
   Reference = 0,  // fdlibm's pow itself, kept as the yardstick
   Scalar = 1,     // kPow2
-  Avx2 = 2,       // kPow2's steps in 4 lanes
+  Avx2 = 2,       // kPow2's and sin's steps in 4 lanes
   Avx512 = 3,     // ... and in 8
 };
 inline constexpr int kMathPathCount = 4;
@@ -32,5 +32,8 @@ inline double powOn(MathPath path, const PowBase& base, double y) {
 // out[c] = pow2On(path, y[c]) for c < count, the vector paths a lane each.
 // The path must be supported; y and out may be the same array.
 void pow2Batch(MathPath path, const double* y, double* out, int count);
+
+// out[c] = kSin(x[c]) for c < count, likewise.
+void sinBatch(MathPath path, const double* x, double* out, int count);
 
 }  // namespace ostra::kernel

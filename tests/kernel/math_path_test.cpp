@@ -14,6 +14,7 @@
 #include "kmath.h"
 
 extern "C" double fdlibm_pow(double x, double y);
+extern "C" double fdlibm_sin(double x);
 
 namespace {
 
@@ -27,23 +28,49 @@ constexpr MathPath kPaths[] = {MathPath::Reference, MathPath::Scalar, MathPath::
 double up(double x) { return std::nextafter(x, kInf); }
 double down(double x) { return std::nextafter(x, -kInf); }
 
-// The first few arguments where the path differs from fdlibm's pow(2, y);
-// returns how many differ, into a second array and in place.
-int countMismatches(MathPath path, const std::vector<double>& y, const char* what) {
-  std::vector<double> out(y.size()), inPlace(y);
-  pow2Batch(path, y.data(), out.data(), static_cast<int>(y.size()));
-  pow2Batch(path, inPlace.data(), inPlace.data(), static_cast<int>(y.size()));
+// A batch function of the paths and fdlibm's own function, its yardstick.
+struct Function {
+  const char* name;
+  void (*batch)(MathPath, const double*, double*, int);
+  double (*fdlibm)(double);
+};
+const Function kPow2Function{"2^", pow2Batch, [](double y) { return fdlibm_pow(2, y); }};
+const Function kSinFunction{"sin ", sinBatch, fdlibm_sin};
+
+// The first few arguments where the path differs from fdlibm; returns how
+// many differ, into a second array and in place.
+int countMismatches(const Function& f, MathPath path, const std::vector<double>& x, const char* what) {
+  std::vector<double> out(x.size()), inPlace(x);
+  f.batch(path, x.data(), out.data(), static_cast<int>(x.size()));
+  f.batch(path, inPlace.data(), inPlace.data(), static_cast<int>(x.size()));
   int failures = 0;
-  for (std::size_t c = 0; c < y.size(); ++c) {
-    const double expected = fdlibm_pow(2, y[c]);
+  for (std::size_t c = 0; c < x.size(); ++c) {
+    const double expected = f.fdlibm(x[c]);
     for (const std::vector<double>* result : {&out, &inPlace}) {
       const double actual = (*result)[c];
       if (!sameResult(actual, expected) && ++failures <= 5)
-        ADD_FAILURE() << mathPathName(path) << ", " << what << ": 2^" << hex(y[c]) << " gave " << hex(actual)
+        ADD_FAILURE() << mathPathName(path) << ", " << what << ": " << f.name << hex(x[c]) << " gave " << hex(actual)
                       << ", expected " << hex(expected) << (result == &out ? "" : " (in place)");
     }
   }
   return failures;
+}
+
+// Every value in every lane: the batch rotated by 0 to 7 (the tail short).
+void expectEveryLaneMatches(const Function& f, const std::vector<double>& all, const char* const* names) {
+  for (MathPath path : kPaths) {
+    if (!mathPathSupported(path)) {
+      std::printf("%s: not on this CPU\n", mathPathName(path));
+      continue;
+    }
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+      std::vector<double> x(all.begin() + static_cast<std::ptrdiff_t>(shift), all.end());
+      x.insert(x.end(), all.begin(), all.begin() + static_cast<std::ptrdiff_t>(shift));
+      if (countMismatches(f, path, x, "special values") == 0) continue;
+      for (std::size_t c = 0; c < all.size(); ++c) countMismatches(f, path, {all[c]}, names[c]);
+      FAIL() << mathPathName(path) << ", rotated by " << shift;
+    }
+  }
 }
 
 TEST(MathPath, PowersOfTwoMatchFdlibmAtEverySpecialValueAndEdge) {
@@ -117,30 +144,15 @@ TEST(MathPath, PowersOfTwoMatchFdlibmAtEverySpecialValueAndEdge) {
       {"an envelope at rest", (0.0 - 3824) / 256},
   };
   std::vector<double> all;
+  std::vector<const char*> names;
   for (const Case& c : kCases) {
     all.push_back(c.y);
+    names.push_back(c.name);
     const double expected = fdlibm_pow(2, c.y);
     EXPECT_TRUE(sameResult(kPow2(c.y), expected))
         << c.name << ": kPow2 gave " << hex(kPow2(c.y)) << ", expected " << hex(expected);
   }
-  for (MathPath path : kPaths) {
-    if (!mathPathSupported(path)) {
-      std::printf("%s: not on this CPU\n", mathPathName(path));
-      continue;
-    }
-    // every value in every lane: the batch shifted by 0 to 7, with a short tail
-    for (std::size_t shift = 0; shift < 8; ++shift) {
-      std::vector<double> y(all.begin() + static_cast<std::ptrdiff_t>(shift), all.end());
-      y.insert(y.end(), all.begin(), all.begin() + static_cast<std::ptrdiff_t>(shift));
-      const int failures = countMismatches(path, y, "special values");
-      for (std::size_t c = 0; c < y.size() && failures > 0; ++c) {
-        const Case& k = kCases[(c + shift) % all.size()];
-        std::vector<double> one{k.y};
-        EXPECT_EQ(countMismatches(path, one, k.name), 0) << k.name;
-      }
-      ASSERT_EQ(failures, 0) << mathPathName(path) << ", shifted by " << shift;
-    }
-  }
+  expectEveryLaneMatches(kPow2Function, all, names.data());
 }
 
 TEST(MathPath, PowersOfTwoMatchFdlibmOnRandomArguments) {
@@ -167,7 +179,85 @@ TEST(MathPath, PowersOfTwoMatchFdlibmOnRandomArguments) {
     for (MathPath path : kPaths) {
       // the reference path is fdlibm's pow itself
       if (path == MathPath::Reference || !mathPathSupported(path)) continue;
-      EXPECT_EQ(countMismatches(path, y, kKinds[kind]), 0) << mathPathName(path) << ", " << kKinds[kind];
+      EXPECT_EQ(countMismatches(kPow2Function, path, y, kKinds[kind]), 0) << mathPathName(path) << ", " << kKinds[kind];
+    }
+  }
+}
+
+TEST(MathPath, SinesMatchFdlibmAtEverySpecialValueAndEdge) {
+  const auto withHigh = [](uint32_t high, uint32_t low) {
+    return std::bit_cast<double>((static_cast<uint64_t>(high) << 32) | low);
+  };
+  const double pio2 = 1.5707963267948966;
+  struct Case {
+    const char* name;
+    double x;
+  } const kCases[] = {
+      {"+0", 0.0},
+      {"-0", -0.0},
+      {"smallest subnormal", std::numeric_limits<double>::denorm_min()},
+      {"2^-28", std::ldexp(1.0, -28)},
+      {"-2^-27", -std::ldexp(1.0, -27)},
+      {"just below 2^-27", down(std::ldexp(1.0, -27))},
+      {"0.3", 0.3},
+      {"pi/4's high word", withHigh(0x3fe921fb, 0xffffffff)},
+      {"just past pi/4's high word", withHigh(0x3fe921fc, 0)},
+      {"-pi/4", -0.7853981633974483},
+      {"1", 1.0},
+      {"pi/2, near: one round is not enough", pio2},
+      {"-pi/2", -pio2},
+      {"pi/2's high word, other low word", withHigh(0x3ff921fb, 0)},
+      {"just below 3pi/4's high word", withHigh(0x4002d97b, 0xffffffff)},
+      {"3pi/4's high word", withHigh(0x4002d97c, 0)},
+      {"-3pi/4", -2.356194490192345},
+      {"pi", 3.141592653589793},
+      {"-pi", -3.141592653589793},
+      {"2pi", 6.283185307179586},
+      {"just below 2pi", down(6.283185307179586)},
+      {"5pi/2", 7.853981633974483},
+      {"10", 10.0},
+      {"-10", -10.0},
+      {"31 pi/2", 31 * pio2},
+      {"just below 48", down(48.0)},
+      {"48, beyond the lanes", 48.0},
+      {"-48", -48.0},
+      {"1e6", 1e6},
+      {"2^19 pi/2, the medium limit", 823549.6654362433},
+      {"1e22", 1e22},
+      {"largest double", std::numeric_limits<double>::max()},
+      {"+inf", kInf},
+      {"-inf", -kInf},
+      {"NaN", kNaN},
+  };
+  std::vector<double> all;
+  std::vector<const char*> names;
+  for (const Case& c : kCases) {
+    all.push_back(c.x);
+    names.push_back(c.name);
+  }
+  expectEveryLaneMatches(kSinFunction, all, names.data());
+}
+
+TEST(MathPath, SinesMatchFdlibmOnRandomArguments) {
+  std::mt19937_64 random(0x51e5u);
+  std::uniform_real_distribution<double> turn(-7, 7), wide(-60, 60), offset(-1e-9, 1e-9);
+  std::uniform_int_distribution<uint64_t> anyBits;
+  std::uniform_int_distribution<int> quarter(-40, 40);
+  const char* const kKinds[] = {"uniform in +-7", "uniform in +-60", "near a multiple of pi/2", "any bit pattern"};
+  constexpr int kPerKind = 500000;
+  for (int kind = 0; kind < 4; ++kind) {
+    std::vector<double> x(kPerKind);
+    for (double& v : x) {
+      switch (kind) {
+        case 0: v = turn(random); break;
+        case 1: v = wide(random); break;
+        case 2: v = quarter(random) * 1.5707963267948966 + offset(random); break;
+        default: v = std::bit_cast<double>(anyBits(random));
+      }
+    }
+    for (MathPath path : {MathPath::Avx2, MathPath::Avx512}) {
+      if (!mathPathSupported(path)) continue;
+      EXPECT_EQ(countMismatches(kSinFunction, path, x, kKinds[kind]), 0) << mathPathName(path) << ", " << kKinds[kind];
     }
   }
 }
