@@ -4,8 +4,8 @@
 
 namespace ostra::kernel {
 
-void pow2LanesAvx2(const double* y, double* out, int count) { lanesInBlocks<4, pow2Block<4>>(y, out, count); }
+void pow2LanesAvx2(const double* y, double* out, int count) { lanesInBlocks<4, pow2Block<4>, kPow2>(y, out, count); }
 
-void sinLanesAvx2(const double* x, double* out, int count) { lanesInBlocks<4, sinBlock<4>>(x, out, count); }
+void sinLanesAvx2(const double* x, double* out, int count) { lanesInBlocks<4, sinBlock<4>, kSin>(x, out, count); }
 
 }  // namespace ostra::kernel

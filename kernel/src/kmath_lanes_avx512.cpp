@@ -4,8 +4,8 @@
 
 namespace ostra::kernel {
 
-void pow2LanesAvx512(const double* y, double* out, int count) { lanesInBlocks<8, pow2Block<8>>(y, out, count); }
+void pow2LanesAvx512(const double* y, double* out, int count) { lanesInBlocks<8, pow2Block<8>, kPow2>(y, out, count); }
 
-void sinLanesAvx512(const double* x, double* out, int count) { lanesInBlocks<8, sinBlock<8>>(x, out, count); }
+void sinLanesAvx512(const double* x, double* out, int count) { lanesInBlocks<8, sinBlock<8>, kSin>(x, out, count); }
 
 }  // namespace ostra::kernel

@@ -26,13 +26,17 @@ struct Lanes<8> {
   typedef int64_t I __attribute__((vector_size(64)));
 };
 
-// Whole blocks of N; the tail through a padded block whose extra lanes hold
-// an argument that no lane sends apart.
-template <int N, void (*Block)(const double*, double*)>
+// Whole blocks of N; a tail of one or two lanes through the scalar function
+// (a block's latency costs more there), a longer one through a padded block
+// whose extra lanes hold an argument that no lane sends apart.
+template <int N, void (*Block)(const double*, double*), double (*Scalar)(double)>
 inline void lanesInBlocks(const double* in, double* out, int count) {
   int c = 0;
   for (; c + N <= count; c += N) Block(in + c, out + c);
-  if (c == count) return;
+  if (count - c <= 2) {
+    for (; c < count; ++c) out[c] = Scalar(in[c]);
+    return;
+  }
   double tail[N], res[N];
   for (int l = 0; l < N; ++l) tail[l] = c + l < count ? in[c + l] : -1.5;
   Block(tail, res);

@@ -112,14 +112,16 @@ bool process(ProcessorState& state, AudioBlock& block) {
       for (double& f : mod.ampFactor) f = 1;
     }
 
+    const int sounding = length < LYRANE_MAX_VOICES ? static_cast<int>(length) : LYRANE_MAX_VOICES;
     int queued = 0;
-    for (int k = 0; k < LYRANE_MAX_VOICES && k < length; ++k) queued = stepEnvelopes(v, v.order[k], queued);
+    for (int k = 0; k < sounding; ++k) queued = stepEnvelopes(v, v.order[k], queued);
     applyAmplitudes(v, queued);
+    tickSlots(v, v.order, sounding, mod, v.tickOut);
     double left = 0;
     double right = 0;
-    for (int k = 0; k < LYRANE_MAX_VOICES && k < length; ++k) {
+    for (int k = 0; k < sounding; ++k) {
       const int slot = v.order[k];
-      double s = voiceChain(v, slot, mod);
+      double s = v.tickOut[k];
       s = s / v.slotUnisonRoot[slot];
       left += s * v.slotPanCos[slot] * SQRT2;
       right += s * v.slotPanSin[slot] * SQRT2;

@@ -97,9 +97,15 @@ struct VoiceEngineState {
   double slotPanSin[kSlots];
   double slotUnisonRoot[kSlots];      // sqrt(slotUnisonCount)
 
-  // A frame's amplitudes that moved, queued for their powers of two (scratch).
+  // Scratch of a frame's tick: the amplitudes that moved, queued for their
+  // powers of two; per sounding slot its pitch factor and sample; an
+  // operator's sine arguments across the slots.
   double ampArgs[kSlotOps];
   int32_t ampIndex[kSlotOps];
+  double tickPitch[kSlots];
+  double tickOut[kSlots];
+  double sinArgs[kSlots];
+  int32_t sinIndex[kSlots];
 
   MathPath mathPath;  // the code that computes powers of two; all give the same bits
 };

@@ -68,86 +68,108 @@ inline void applyAmplitudes(VoiceEngineState& v, int queued) {
   for (int c = 0; c < queued; ++c) v.opAmp[v.ampIndex[c]] = v.ampArgs[c];
 }
 
-// The rest of the tick, once applyAmplitudes has run.
-inline double voiceChain(VoiceEngineState& v, int slot, const FrameModulation& mod) {
-  // 1. glide
-  if (v.slotGlideFrames[slot] >= 1) {
-    v.slotCurrentNote[slot] += v.slotGlideStep[slot];
-    v.slotGlideFrames[slot] -= 1;
-    if (v.slotGlideFrames[slot] == 0) v.slotCurrentNote[slot] = v.slotTargetNote[slot];
-  }
-  // 2. glide ratio, reused while the note stands still
-  const double n = mod.glissando ? kRound(v.slotCurrentNote[slot]) : v.slotCurrentNote[slot];
-  if (!(n == v.slotGlideNote[slot])) {
-    v.slotGlideNote[slot] = n;
-    v.slotGlideRatio[slot] = pow2On(v.mathPath, (n - v.slotBaseNote[slot]) / 12);
-  }
-  const double glideRatio = v.slotGlideRatio[slot];
+// The rest of the tick for the sounding slots of a frame, once
+// applyAmplitudes has run; out[k] is slot slots[k]'s sample. Slots share no
+// state, so each operator runs across all of them before the next, its sines
+// together: within a slot the order of every step is as one slot alone.
+inline void tickSlots(VoiceEngineState& v, const int32_t* slots, int count, const FrameModulation& mod,
+                      double* out) {
+  for (int k = 0; k < count; ++k) {
+    const int slot = slots[k];
+    // 1. glide
+    if (v.slotGlideFrames[slot] >= 1) {
+      v.slotCurrentNote[slot] += v.slotGlideStep[slot];
+      v.slotGlideFrames[slot] -= 1;
+      if (v.slotGlideFrames[slot] == 0) v.slotCurrentNote[slot] = v.slotTargetNote[slot];
+    }
+    // 2. glide ratio, reused while the note stands still
+    const double n = mod.glissando ? kRound(v.slotCurrentNote[slot]) : v.slotCurrentNote[slot];
+    if (!(n == v.slotGlideNote[slot])) {
+      v.slotGlideNote[slot] = n;
+      v.slotGlideRatio[slot] = pow2On(v.mathPath, (n - v.slotBaseNote[slot]) / 12);
+    }
 
-  // 3. pitch-envelope step
-  const int pitchStage = v.pitchStage[slot];
-  if (pitchStage < 3 || (pitchStage == 3 && v.pitchGate[slot] == 0)) {
-    bool reached;
-    if (v.pitchRising[slot] != 0) {
-      v.pitchLevel[slot] += v.pitchIncrement[slot];
-      reached = v.pitchLevel[slot] >= v.pitchTarget[slot];
-    } else {
-      v.pitchLevel[slot] -= v.pitchIncrement[slot];
-      reached = v.pitchLevel[slot] <= v.pitchTarget[slot];
+    // 3. pitch-envelope step
+    const int pitchStage = v.pitchStage[slot];
+    if (pitchStage < 3 || (pitchStage == 3 && v.pitchGate[slot] == 0)) {
+      bool reached;
+      if (v.pitchRising[slot] != 0) {
+        v.pitchLevel[slot] += v.pitchIncrement[slot];
+        reached = v.pitchLevel[slot] >= v.pitchTarget[slot];
+      } else {
+        v.pitchLevel[slot] -= v.pitchIncrement[slot];
+        reached = v.pitchLevel[slot] <= v.pitchTarget[slot];
+      }
+      if (reached) {
+        v.pitchLevel[slot] = v.pitchTarget[slot];
+        pitchEnvelopeAdvance(v, slot, pitchStage + 1);
+      }
     }
-    if (reached) {
-      v.pitchLevel[slot] = v.pitchTarget[slot];
-      pitchEnvelopeAdvance(v, slot, pitchStage + 1);
+    // 4. pitch-envelope factor, reused while the level holds
+    if (!(v.pitchLevel[slot] == v.slotPitchEnvLevel[slot])) {
+      v.slotPitchEnvLevel[slot] = v.pitchLevel[slot];
+      v.slotPitchEnvFactor[slot] = pow2On(v.mathPath, v.pitchLevel[slot] / 32);
     }
+    v.tickPitch[k] = mod.pitchScale * v.slotPitchEnvFactor[slot];
   }
-  // 4. pitch-envelope factor, reused while the level holds
-  if (!(v.pitchLevel[slot] == v.slotPitchEnvLevel[slot])) {
-    v.slotPitchEnvLevel[slot] = v.pitchLevel[slot];
-    v.slotPitchEnvFactor[slot] = pow2On(v.mathPath, v.pitchLevel[slot] / 32);
-  }
-  const double pitch = mod.pitchScale * v.slotPitchEnvFactor[slot];
 
   // 5. operators 6 down to 1, with the amplitudes ready
-  const int a = v.slotAlgorithm[slot];
-  const int base = slot * LYRANE_OPERATOR_COUNT;
   for (int op = LYRANE_OPERATOR_COUNT - 1; op >= 0; --op) {
-    const int i = base + op;
-    const int row = a * LYRANE_OPERATOR_COUNT + op;
-    double m = 0;
-    const int sources = ALGORITHM_MODULATION_COUNT[static_cast<std::size_t>(row)];
-    for (int k = 0; k < static_cast<int>(ALGORITHM_MAX_SOURCES) && k < sources; ++k) {
-      const int src = ALGORITHM_MODULATION[static_cast<std::size_t>(row * 3 + k)];
-      if (src == op)
-        m += v.opOutput[i] * mod.feedbackFactor;
-      else
-        m += v.opOutput[base + src] * v.opGain[base + src];
+    int lanes = 0;
+    for (int k = 0; k < count; ++k) {
+      const int slot = slots[k];
+      const int base = slot * LYRANE_OPERATOR_COUNT;
+      const int i = base + op;
+      const int row = v.slotAlgorithm[slot] * LYRANE_OPERATOR_COUNT + op;
+      double m = 0;
+      const int sources = ALGORITHM_MODULATION_COUNT[static_cast<std::size_t>(row)];
+      for (int s = 0; s < static_cast<int>(ALGORITHM_MAX_SOURCES) && s < sources; ++s) {
+        const int src = ALGORITHM_MODULATION[static_cast<std::size_t>(row * 3 + s)];
+        if (src == op)
+          m += v.opOutput[i] * mod.feedbackFactor;
+        else
+          m += v.opOutput[base + src] * v.opGain[base + src];
+      }
+      if (v.opEnabled[i] == 0) {
+        v.opOutput[i] = 0;
+        continue;
+      }
+      double step = v.tickPitch[k] * v.opIncrement[i] * (v.opFixed[i] == 0 ? v.slotGlideRatio[slot] : 1);
+      if (!std::isfinite(step)) step = 0;  // an extreme transpose can overflow the product
+      const double phase = advancePhase(v, i, step);
+      v.sinIndex[lanes] = i;
+      v.sinArgs[lanes++] = m + phase;
     }
-    if (v.opEnabled[i] == 0) {
-      v.opOutput[i] = 0;
-      continue;
+    sinBatch(v.mathPath, v.sinArgs, v.sinArgs, lanes);
+    for (int c = 0; c < lanes; ++c) {
+      const int i = v.sinIndex[c];
+      v.opOutput[i] = mod.ampFactor[v.opAmpModSensitivity[i]] * (v.sinArgs[c] * v.opAmp[i]);
     }
-    double step = pitch * v.opIncrement[i] * (v.opFixed[i] == 0 ? glideRatio : 1);
-    if (!std::isfinite(step)) step = 0;  // an extreme transpose can overflow the product
-    const double phase = advancePhase(v, i, step);
-    const double w = kSin(m + phase);
-    v.opOutput[i] = mod.ampFactor[v.opAmpModSensitivity[i]] * (w * v.opAmp[i]);
   }
 
   // 6. carrier mix; a disabled carrier still counts in the divisor
-  const int carriers = ALGORITHM_OUTPUT_COUNT[static_cast<std::size_t>(a)];
-  double sum = 0;
-  for (int k = 0; k < LYRANE_OPERATOR_COUNT && k < carriers; ++k) {
-    const int j = base + ALGORITHM_OUTPUT_MIX[static_cast<std::size_t>(a * LYRANE_OPERATOR_COUNT + k)];
-    if (v.opEnabled[j] != 0) sum += v.opOutput[j] * v.opGain[j];
+  for (int k = 0; k < count; ++k) {
+    const int slot = slots[k];
+    const int base = slot * LYRANE_OPERATOR_COUNT;
+    const int a = v.slotAlgorithm[slot];
+    const int carriers = ALGORITHM_OUTPUT_COUNT[static_cast<std::size_t>(a)];
+    double sum = 0;
+    for (int c = 0; c < LYRANE_OPERATOR_COUNT && c < carriers; ++c) {
+      const int j = base + ALGORITHM_OUTPUT_MIX[static_cast<std::size_t>(a * LYRANE_OPERATOR_COUNT + c)];
+      if (v.opEnabled[j] != 0) sum += v.opOutput[j] * v.opGain[j];
+    }
+    out[k] = carriers == 0 ? 0 : sum / carriers;
   }
-  return carriers == 0 ? 0 : sum / carriers;
 }
 
-// One slot's whole tick; the render runs the same steps, the envelopes of
-// every sounding slot first.
+// One slot's whole tick; the render runs the same steps over every sounding
+// slot at once.
 inline double voiceTick(VoiceEngineState& v, int slot, const FrameModulation& mod) {
   applyAmplitudes(v, stepEnvelopes(v, slot, 0));
-  return voiceChain(v, slot, mod);
+  const int32_t slots[1] = {slot};
+  double out = 0;
+  tickSlots(v, slots, 1, mod, &out);
+  return out;
 }
 
 }  // namespace ostra::kernel
