@@ -1,6 +1,6 @@
-// Which code computes the kernel's powers of two and operator sines. Every
-// path gives the same bits; they differ only in speed and in the instructions they need, so the
-// fastest one this CPU runs is chosen when an instance's state is made.
+// Which code computes the kernel's powers and operator sines. Every path gives
+// the same bits; they differ only in speed and in the instructions they need,
+// so the fastest one this CPU runs is chosen when an instance's state is made.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,9 @@
 namespace ostra::kernel {
 
 enum class MathPath : int32_t {
-  Reference = 0,  // fdlibm's pow itself, kept as the yardstick
-  Scalar = 1,     // kPow2
-  Avx2 = 2,       // kPow2's and sin's steps in 4 lanes
+  Reference = 0,  // fdlibm's pow and sin for each, kept as the yardstick
+  Scalar = 1,     // kPow2 and kPowOf, fdlibm's sin
+  Avx2 = 2,       // ... with kPow2's and sin's steps in 4 lanes
   Avx512 = 3,     // ... and in 8
 };
 inline constexpr int kMathPathCount = 4;

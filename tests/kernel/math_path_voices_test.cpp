@@ -1,5 +1,5 @@
 // Every factory voice renders the same bits on every math path as on the
-// reference path (fdlibm's pow for every power of two).
+// reference path (fdlibm's pow and sin for every power and sine).
 #include <gtest/gtest.h>
 
 #include <cstdio>

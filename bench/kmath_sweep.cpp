@@ -1,7 +1,7 @@
-// The long differential run of the kernel's powers of two: every math path
-// this CPU has against fdlibm's pow(2, y), on random arguments of four kinds,
-// until the count or the time runs out. Exit status 1 on any difference.
-// Usage: pow2_sweep [--count N] [--seconds S] [--seed X]
+// The long differential run of the kernel's vector math: every math path this
+// CPU has against fdlibm's pow(2, y) and sin(x), on random arguments of four
+// kinds each, until the count or the time runs out. Exit status 1 on any
+// difference. Usage: kmath_sweep [--count N] [--seconds S] [--seed X]
 #include <bit>
 #include <chrono>
 #include <cinttypes>
@@ -16,6 +16,7 @@
 #include "math_path.h"
 
 extern "C" double fdlibm_pow(double x, double y);
+extern "C" double fdlibm_sin(double x);
 
 namespace {
 
@@ -26,8 +27,8 @@ bool same(double a, double b) {
   return std::isnan(b) ? std::isnan(a) : std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
-// uniform in +-20, uniform in +-1100, any bit pattern, near 0
-double draw(std::mt19937_64& random, uint64_t kind) {
+// exponents: uniform in +-20, uniform in +-1100, any bit pattern, near 0
+double drawExponent(std::mt19937_64& random, uint64_t kind) {
   switch (kind % 4) {
     case 0: return std::uniform_real_distribution<double>(-20, 20)(random);
     case 1: return std::uniform_real_distribution<double>(-1100, 1100)(random);
@@ -38,6 +39,30 @@ double draw(std::mt19937_64& random, uint64_t kind) {
     }
   }
 }
+
+// sine arguments: uniform in +-7, uniform in +-60, near a multiple of pi/2, any bit pattern
+double drawAngle(std::mt19937_64& random, uint64_t kind) {
+  switch (kind % 4) {
+    case 0: return std::uniform_real_distribution<double>(-7, 7)(random);
+    case 1: return std::uniform_real_distribution<double>(-60, 60)(random);
+    case 2:
+      return std::uniform_int_distribution<int>(-40, 40)(random) * 1.5707963267948966 +
+             std::uniform_real_distribution<double>(-1e-9, 1e-9)(random);
+    default: return std::bit_cast<double>(random());
+  }
+}
+
+struct Function {
+  const char* name;
+  void (*batch)(MathPath, const double*, double*, int);
+  double (*fdlibm)(double);
+  double (*draw)(std::mt19937_64&, uint64_t);
+};
+
+const Function kFunctions[] = {
+    {"2^", ostra::kernel::pow2Batch, [](double y) { return fdlibm_pow(2, y); }, drawExponent},
+    {"sin ", ostra::kernel::sinBatch, fdlibm_sin, drawAngle},
+};
 
 }  // namespace
 
@@ -57,7 +82,7 @@ int main(int argc, char** argv) {
   std::vector<MathPath> paths;
   for (MathPath p : {MathPath::Scalar, MathPath::Avx2, MathPath::Avx512})
     if (ostra::kernel::mathPathSupported(p)) paths.push_back(p);
-  std::printf("pow2_sweep: seed %" PRIu64 ", paths:", seed);
+  std::printf("kmath_sweep: seed %" PRIu64 ", paths:", seed);
   for (MathPath p : paths) std::printf(" %s", ostra::kernel::mathPathName(p));
   std::printf("\n");
 
@@ -68,22 +93,25 @@ int main(int argc, char** argv) {
   uint64_t done = 0, mismatches = 0;
   for (uint64_t chunk = 0; static_cast<double>(done) < count; ++chunk) {
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) break;
-    for (int c = 0; c < kChunk; ++c) {
-      y[c] = draw(random, chunk);
-      expected[c] = fdlibm_pow(2, y[c]);
-    }
-    for (MathPath p : paths) {
-      ostra::kernel::pow2Batch(p, y.data(), out.data(), kChunk);
+    for (const Function& f : kFunctions) {
       for (int c = 0; c < kChunk; ++c) {
-        if (same(out[c], expected[c])) continue;
-        if (++mismatches <= 20)
-          std::printf("%s: 2^%a gave %a, expected %a\n", ostra::kernel::mathPathName(p), y[c], out[c], expected[c]);
+        y[c] = f.draw(random, chunk);
+        expected[c] = f.fdlibm(y[c]);
+      }
+      for (MathPath p : paths) {
+        f.batch(p, y.data(), out.data(), kChunk);
+        for (int c = 0; c < kChunk; ++c) {
+          if (same(out[c], expected[c])) continue;
+          if (++mismatches <= 20)
+            std::printf("%s: %s%a gave %a, expected %a\n", ostra::kernel::mathPathName(p), f.name, y[c], out[c],
+                        expected[c]);
+        }
       }
     }
     done += kChunk;
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("pow2_sweep: %" PRIu64 " arguments on each path in %.1f s, %" PRIu64 " mismatches\n", done, elapsed,
-              mismatches);
+  std::printf("kmath_sweep: %" PRIu64 " arguments of each function on each path in %.1f s, %" PRIu64
+              " mismatches\n", done, elapsed, mismatches);
   return mismatches == 0 ? 0 : 1;
 }
