@@ -84,7 +84,8 @@ struct Feeder {
 };
 
 void startLoad(Feeder& f, const Load& load) {
-  for (const Param& p : benchPatch(load.unison, load.sustained)) f.push(LYRANE_KERNEL_EVENT_PARAMETER, p.index, p.value);
+  for (const Param& p : benchPatch(load.unison, load.sustained))
+    f.push(LYRANE_KERNEL_EVENT_PARAMETER, p.index, p.value);
   uint32_t note = 30;
   // released voices ring on only once their attack has begun, and at most
   // twelve unreleased voices may sound at once: press, play a while, release
@@ -207,10 +208,13 @@ int main(int argc, char** argv) {
         std::printf("%9s %-9s: %6.1f ns per slot-frame, %5.2f x the fdlibm calls, %.0f slots per core\n", label,
                     name.c_str(), ns, ns / fdlibm, 1e9 / (ns * kRate));
     };
-    for (const char* slots : {"1", "12", "48", "128", "512"}) line(slots, kFastestPath, (std::string(slots) + " slots").c_str());
+    for (const char* slots : {"1", "12", "48", "128", "512"})
+      line(slots, kFastestPath, (std::string(slots) + " slots").c_str());
     line(std::to_string(kSustained), kFastestPath, "sustained");
+    std::printf("each path forced (reference: fdlibm's pow and sin for every power and sine):\n");
     for (MathPath path : {MathPath::Reference, MathPath::Scalar, MathPath::Avx2})
-      for (const char* slots : {"1", "12", "128"}) line(slots, static_cast<int>(path), (std::string(slots) + " slots").c_str());
+      for (const char* slots : {"1", "12", "128"})
+        line(slots, static_cast<int>(path), (std::string(slots) + " slots").c_str());
   }
   benchmark::Shutdown();
   return 0;
