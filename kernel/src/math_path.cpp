@@ -58,6 +58,6 @@ const char* mathPathName(MathPath path) { return row(path).name; }
 
 void pow2Batch(MathPath path, const double* y, double* out, int count) { row(path).pow2(y, out, count); }
 
-void sinBatch(MathPath path, const double* x, double* out, int count) { row(path).sin(x, out, count); }
+void sinLanes(MathPath path, const double* x, double* out, int count) { row(path).sin(x, out, count); }
 
 }  // namespace ostra::kernel

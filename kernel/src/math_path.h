@@ -34,6 +34,14 @@ inline double powOn(MathPath path, const PowBase& base, double y) {
 void pow2Batch(MathPath path, const double* y, double* out, int count);
 
 // out[c] = kSin(x[c]) for c < count, likewise.
-void sinBatch(MathPath path, const double* x, double* out, int count);
+void sinLanes(MathPath path, const double* x, double* out, int count);
+inline void sinBatch(MathPath path, const double* x, double* out, int count) {
+  // one or two sines (a single slot's chain) cost less than a vector block's latency
+  if (count <= 2) {
+    for (int c = 0; c < count; ++c) out[c] = kSin(x[c]);
+    return;
+  }
+  sinLanes(path, x, out, count);
+}
 
 }  // namespace ostra::kernel
