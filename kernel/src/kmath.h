@@ -12,4 +12,18 @@ double kCos(double x);
 // and +-1 raised to +-inf gives NaN.
 double kPow(double x, double y);
 
+// kPow(2, y) bit for bit, for every y, at a fraction of the cost: pow's own
+// steps for a base of 2, where its logarithm is exactly 1 + 0.
+double kPow2(double y);
+
+// A base raised to many exponents: pow's log2 of it, t1 + t2, computed once.
+struct PowBase {
+  double x;
+  double t1, t2;
+  bool plain;  // x is positive, normal or subnormal, and not 1
+};
+PowBase kPowBase(double x);
+// kPow(base.x, y) bit for bit, for every y.
+double kPowOf(const PowBase& base, double y);
+
 }  // namespace ostra::kernel

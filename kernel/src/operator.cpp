@@ -24,16 +24,16 @@ double operatorIncrement(const VoiceEngineState& v, const double* p, double base
   } else {
     static constexpr double kFixedScale[4] = {1, 10, 100, 1000};
     double m = kFixedScale[kAnd(kRound(coarse), 3)];
-    f = m * (kClamp(fine, 0, 99) / 99 * 8.772 + 1) * kPow(2, kMax(0, detune) / 1200);
+    f = m * (kClamp(fine, 0, 99) / 99 * 8.772 + 1) * pow2On(v.mathPath, kMax(0, detune) / 1200);
   }
   // an extreme raw transpose or detune must not turn the phase into NaN
   if (!std::isfinite(f)) f = 0;
-  double increment = TWO_PI * kMax(0, f) * kPow(2, unisonCents / 1200) / v.sampleRate;
+  double increment = TWO_PI * kMax(0, f) * pow2On(v.mathPath, unisonCents / 1200) / v.sampleRate;
   return std::isfinite(increment) ? increment : 0;
 }
 
 // Keyboard level scaling, output level and velocity, as a linear gain.
-double operatorGain(const double* p, double note, double velocity) {
+double operatorGain(MathPath path, const double* p, double note, double velocity) {
   double x = note - p[LYRANE_OP_BREAKPOINT] - 17;
   double depth, curve, g;
   if (x >= 0) {
@@ -64,7 +64,7 @@ double operatorGain(const double* p, double note, double velocity) {
   double t = s + scaled + vt;
   t = kClamp(finiteOr(t, 0), 0, 127);
   if (outputLevel <= 0 && t == 0) return 0;
-  return kPow(2, (t - 127) / 8) * 13.12273;
+  return pow2On(path, (t - 127) / 8) * 13.12273;
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ void initVoiceSlot(VoiceEngineState& v, int slot, double logicalId, double note,
   double algorithm = params[0];
   v.slotAlgorithm[slot] = std::isfinite(algorithm) ? toI32(kClamp(kRound(algorithm) - 1, 0, 31)) : 0;
 
-  const double base = 440 * kPow(2, (params[LYRANE_PARAM_VOICE_TRANSPOSE] - 24 + note - 69) / 12);
+  const double base = 440 * pow2On(v.mathPath, (params[LYRANE_PARAM_VOICE_TRANSPOSE] - 24 + note - 69) / 12);
   const bool keySync = params[LYRANE_PARAM_VOICE_OSC_KEY_SYNC] >= 0.5;
 
   for (int op = 0; op < LYRANE_OPERATOR_COUNT; ++op) {
@@ -112,7 +112,7 @@ void initVoiceSlot(VoiceEngineState& v, int slot, double logicalId, double note,
     dxEnvelopeAdvance(v, slot, op, 0);
     v.opFixed[i] = p[LYRANE_OP_OSC_MODE] >= 0.5 ? 1 : 0;
     v.opIncrement[i] = operatorIncrement(v, p, base, unisonCents);
-    v.opGain[i] = operatorGain(p, note, velocity);
+    v.opGain[i] = operatorGain(v.mathPath, p, note, velocity);
     v.opEnabled[i] = p[0] >= 0.5 ? 1 : 0;
     v.opAmpModSensitivity[i] = toI32(kRound(kClamp(finiteOr(p[LYRANE_OP_AMP_MOD_SENSITIVITY], 0), 0, 3)));
     v.opAmpLevel[i] = NAN;
@@ -147,7 +147,7 @@ void dxEnvelopeAdvance(VoiceEngineState& v, int slot, int op, int stage) {
   v.envRising[i] = v.envTarget[i] > v.envLevel[i] ? 1 : 0;
   int rate = tableIndex(v.envStageRates[4 * i + stage], 99);
   double q = kMin(63, kShr(rate * 41, 6) + v.envRateScaling[i]);
-  v.envIncrement[i] = kPow(2, q / 4) * 0.00048828125 * (44100 / v.sampleRate);
+  v.envIncrement[i] = pow2On(v.mathPath, q / 4) * 0.00048828125 * (44100 / v.sampleRate);
 }
 
 void pitchEnvelopeAdvance(VoiceEngineState& v, int slot, int stage) {

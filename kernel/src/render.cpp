@@ -4,6 +4,7 @@
 
 #include "kmath.h"
 #include "knum.h"
+#include "math_path.h"
 #include "processor.h"
 #include "tables.h"
 #include "voice_alloc.h"
@@ -45,6 +46,7 @@ struct BlockConstants {
   int waveform;
   double delaySeconds;  // 2d
   double pitchModBase;  // depth factor x depth / 99 + 1
+  PowBase pitchModPow;  // ... prepared for its per-frame power
   double ampModDepth;
   double pitchFactor;
   double feedbackFactor;
@@ -62,12 +64,13 @@ BlockConstants blockConstants(const VoiceEngineState& v) {
   const double sensitivity =
       PITCH_MOD_DEPTH[static_cast<std::size_t>(kRound(kClamp(finiteOr(p[LYRANE_PARAM_LFO_PITCH_MOD_SENSITIVITY], 0), 0, 7)))];
   c.pitchModBase = sensitivity * kClamp(finiteOr(p[LYRANE_PARAM_LFO_PITCH_MOD_DEPTH], 0), 0, 99) / 99 + 1;
+  c.pitchModPow = kPowBase(c.pitchModBase);
   c.ampModDepth = kClamp(finiteOr(p[LYRANE_PARAM_LFO_AMP_MOD_DEPTH], 0), 0, 99) / 99;
   const double bend = kClamp(finiteOr(p[LYRANE_PARAM_PITCH_BEND_VALUE], -1), -1, 1);
   const double range = kClamp(finiteOr(p[LYRANE_PARAM_PITCH_BEND_RANGE], 0), 0, 24);
   const double tuning = kClamp(finiteOr(p[LYRANE_PARAM_TUNING_MASTER], -100), -100, 100);
-  c.pitchFactor = kPow(2, (bend * range + tuning / 100) / 12);
-  c.feedbackFactor = kPow(2, kClamp(finiteOr(p[LYRANE_PARAM_VOICE_FEEDBACK], 0), 0, 7) - 7);
+  c.pitchFactor = pow2On(v.mathPath, (bend * range + tuning / 100) / 12);
+  c.feedbackFactor = pow2On(v.mathPath, kClamp(finiteOr(p[LYRANE_PARAM_VOICE_FEEDBACK], 0), 0, 7) - 7);
   c.glissando = p[LYRANE_PARAM_PORTAMENTO_GLISSANDO] >= 0.5;
   c.level = PER_VOICE_LEVEL * kClamp(finiteOr(p[LYRANE_PARAM_MASTER_LEVEL], 0), 0, 1);
   c.lfoModulates = c.pitchModBase != 1 || c.ampModDepth != 0;
@@ -100,7 +103,7 @@ bool process(ProcessorState& state, AudioBlock& block) {
       const double y = lfoValue(v, c.waveform);
       double ramp = 1;
       if (c.delaySeconds != 0) ramp = kMin(1, v.counters[COUNTER_ELAPSED_FRAMES] / (c.delaySeconds * v.sampleRate));
-      const double pitchMod = kPow(c.pitchModBase, y * ramp);
+      const double pitchMod = powOn(v.mathPath, c.pitchModPow, y * ramp);
       mod.pitchScale = pitchMod * c.pitchFactor;
       const double ampMod = ramp * ((y + 1) * 0.5 * c.ampModDepth);
       for (int s = 0; s < 4; ++s) mod.ampFactor[s] = 1 - AMP_MOD_DEPTH[static_cast<std::size_t>(s)] * ampMod;
@@ -109,11 +112,16 @@ bool process(ProcessorState& state, AudioBlock& block) {
       for (double& f : mod.ampFactor) f = 1;
     }
 
+    const int sounding = length < LYRANE_MAX_VOICES ? static_cast<int>(length) : LYRANE_MAX_VOICES;
+    int queued = 0;
+    for (int k = 0; k < sounding; ++k) queued = stepEnvelopes(v, v.order[k], queued);
+    applyAmplitudes(v, queued);
+    tickSlots(v, v.order, sounding, mod, v.tickOut);
     double left = 0;
     double right = 0;
-    for (int k = 0; k < LYRANE_MAX_VOICES && k < length; ++k) {
+    for (int k = 0; k < sounding; ++k) {
       const int slot = v.order[k];
-      double s = voiceTick(v, slot, mod);
+      double s = v.tickOut[k];
       s = s / v.slotUnisonRoot[slot];
       left += s * v.slotPanCos[slot] * SQRT2;
       right += s * v.slotPanSin[slot] * SQRT2;

@@ -12,6 +12,7 @@ VoiceEngineState* lyraneInitVoice(int lane, double sampleRate) {
   state->lane[0] = lane == 0 ? 0 : LYRANE_LANE_WRAP;
   state->counters[COUNTER_NEXT_NOTE_STAMP] = 1;
   state->counters[COUNTER_NEXT_LOGICAL_VOICE_ID] = 1;
+  state->mathPath = fastestMathPath();
   setLyraneDefaults(*state);
   return state;
 }

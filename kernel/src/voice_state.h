@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "math_path.h"
 #include "params.h"
 
 namespace ostra::kernel {
@@ -95,6 +96,18 @@ struct VoiceEngineState {
   double slotPanCos[kSlots];          // cos and sin of the slot's pan angle
   double slotPanSin[kSlots];
   double slotUnisonRoot[kSlots];      // sqrt(slotUnisonCount)
+
+  // Scratch of a frame's tick: the amplitudes that moved, queued for their
+  // powers of two; per sounding slot its pitch factor and sample; an
+  // operator's sine arguments across the slots.
+  double ampArgs[kSlotOps];
+  int32_t ampIndex[kSlotOps];
+  double tickPitch[kSlots];
+  double tickOut[kSlots];
+  double sinArgs[kSlots];
+  int32_t sinIndex[kSlots];
+
+  MathPath mathPath;  // the code that computes powers of two; all give the same bits
 };
 
 // A new record at the given rate (48000 when not above 0), default patch,

@@ -7,30 +7,23 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <random>
+#include <vector>
 #include <limits>
 #include <sstream>
 #include <string>
 
+#include "double_bits.h"
+
+extern "C" double fdlibm_pow(double x, double y);
+
 namespace {
 
 using namespace ostra::kernel;
+using namespace ostra::kernel::fixture;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::uint64_t bitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
-
-// any NaN matches any NaN; everything else must match bit for bit
-bool sameResult(double actual, double expected) {
-  if (std::isnan(expected)) return std::isnan(actual);
-  return bitsOf(actual) == bitsOf(expected);
-}
-
-std::string hex(double v) {
-  std::ostringstream s;
-  s << std::hex << bitsOf(v) << " (" << std::hexfloat << v << ")";
-  return s.str();
-}
 
 struct VectorCounts {
   int sin = 0, cos = 0, pow = 0;
@@ -131,6 +124,50 @@ TEST(KMath, PowSpecialRules) {
   for (const Case& c : kCases) {
     EXPECT_TRUE(sameResult(kPow(c.x, c.y), c.expected))
         << c.name << ": gave " << hex(kPow(c.x, c.y)) << ", expected " << hex(c.expected);
+  }
+}
+
+TEST(KMath, PowOfAPreparedBaseMatchesFdlibm) {
+  const auto withHigh = [](uint32_t high) { return std::bit_cast<double>(static_cast<uint64_t>(high) << 32); };
+  struct Case {
+    const char* name;
+    double x;
+  } const kCases[] = {
+      {"2", 2.0},
+      {"1.5", 1.5},
+      {"the LFO's largest pitch base", 1 + 0.25 * 99 / 99},
+      {"just above 1", std::nextafter(1.0, 2.0)},
+      {"just below 1", std::nextafter(1.0, 0.0)},
+      {"at the sqrt(3/2) split", withHigh(0x3ff3988e)},
+      {"past the sqrt(3/2) split", withHigh(0x3ff3988f)},
+      {"below the sqrt(3) split", withHigh(0x3ffbb679)},
+      {"at the sqrt(3) split", withHigh(0x3ffbb67a)},
+      {"10", 10.0},
+      {"0.3", 0.3},
+      {"1e300", 1e300},
+      {"a subnormal", 1e-310},
+      {"1, pow's own branch", 1.0},
+      {"0", 0.0},
+      {"-2", -2.0},
+      {"inf", kInf},
+      {"NaN", kNaN},
+  };
+  const double kYs[] = {0.0, -0.0, 1.0, -1.0, 2.0, 0.5, -0.5, 3.0, 0.7, -0.3, 1e-300, 1023.5, -1074.25,
+                        2147483648.0, 1e10, kInf, -kInf, kNaN};
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(-1, 1), wide(-1100, 1100);
+  for (const Case& c : kCases) {
+    const PowBase base = kPowBase(c.x);
+    std::vector<double> ys(std::begin(kYs), std::end(kYs));
+    for (int k = 0; k < 20000; ++k) ys.push_back(k % 2 == 0 ? unit(random) : wide(random) / std::fabs(std::log2(c.x) + 1));
+    int failures = 0;
+    for (double y : ys) {
+      const double expected = std::isnan(y) || (std::isinf(y) && c.x == 1) || std::isnan(c.x) ? kPow(c.x, y)
+                                                                                               : fdlibm_pow(c.x, y);
+      if (!sameResult(kPowOf(base, y), expected) && ++failures <= 5)
+        ADD_FAILURE() << c.name << ": ^" << hex(y) << " gave " << hex(kPowOf(base, y)) << ", expected " << hex(expected);
+    }
+    EXPECT_EQ(failures, 0) << c.name;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel_fixture.h"
+#include "math_path.h"
 
 namespace {
 
@@ -116,25 +117,30 @@ TEST_F(KernelTest, RegressionRenderPerAlgorithmGroup) {
       {"algorithms 25-32", 25, 0x63a4e998f79af384ull},
   };
   constexpr uint32_t kPhraseFrames = 2400;
-  for (const Case& c : kCases) {
-    Synth s;
-    setRegressionPatch(s);
-    Fnv1a hash;
-    for (int a = c.firstAlgorithm; a < c.firstAlgorithm + 8; ++a) {
-      s.schedule(phrase(s.now(), a));
-      bool sounded = false;
-      for (uint32_t done = 0; done < kPhraseFrames; done += LYRANE_KERNEL_MAX_FRAMES) {
-        const uint32_t n = std::min<uint32_t>(LYRANE_KERNEL_MAX_FRAMES, kPhraseFrames - done);
-        const Stereo block = s.render(n);
-        ASSERT_TRUE(allFinite(block)) << c.name << ", algorithm " << a;
-        sounded = sounded || !silent(block, 0, n);
-        hash.add(block);
-        hash.add(s.voice().output[0]);
-        hash.add(s.voice().output[1]);
+  // every math path gives the same bits
+  for (MathPath path : {MathPath::Reference, MathPath::Scalar, MathPath::Avx2, MathPath::Avx512}) {
+    if (!mathPathSupported(path)) continue;
+    for (const Case& c : kCases) {
+      Synth s;
+      s.voice().mathPath = path;
+      setRegressionPatch(s);
+      Fnv1a hash;
+      for (int a = c.firstAlgorithm; a < c.firstAlgorithm + 8; ++a) {
+        s.schedule(phrase(s.now(), a));
+        bool sounded = false;
+        for (uint32_t done = 0; done < kPhraseFrames; done += LYRANE_KERNEL_MAX_FRAMES) {
+          const uint32_t n = std::min<uint32_t>(LYRANE_KERNEL_MAX_FRAMES, kPhraseFrames - done);
+          const Stereo block = s.render(n);
+          ASSERT_TRUE(allFinite(block)) << c.name << ", " << mathPathName(path) << ", algorithm " << a;
+          sounded = sounded || !silent(block, 0, n);
+          hash.add(block);
+          hash.add(s.voice().output[0]);
+          hash.add(s.voice().output[1]);
+        }
+        EXPECT_TRUE(sounded) << c.name << ", algorithm " << a;
       }
-      EXPECT_TRUE(sounded) << c.name << ", algorithm " << a;
+      EXPECT_EQ(hash.hash, c.hash) << c.name << ", " << mathPathName(path) << ": 0x" << std::hex << hash.hash;
     }
-    EXPECT_EQ(hash.hash, c.hash) << c.name << ": 0x" << std::hex << hash.hash;
   }
 }
 
