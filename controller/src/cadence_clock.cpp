@@ -122,6 +122,10 @@ bool cadenceClockRunning(const CadenceClock* clock) {
   return clock->loop != nullptr;
 }
 
-Linux::IRunLoop* cadenceClockLoop(const CadenceClock* clock) { return clock ? clock->loop.get() : nullptr; }
+Linux::IRunLoop* cadenceClockLoop(const CadenceClock* clock) {
+  if (!clock) return nullptr;
+  std::lock_guard<std::mutex> hold(registry().lock); // another controller's thread may be offering a loop
+  return clock->loop.get();
+}
 
 } // namespace ostra
