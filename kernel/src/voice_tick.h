@@ -116,13 +116,17 @@ inline void tickSlots(VoiceEngineState& v, const int32_t* slots, int count, cons
   // 5. the operators wave by wave, with the amplitudes ready: a wave's
   // modulation is read before any of its outputs is written, so a wave reads
   // exactly what the order 6 down to 1 would have it read
-  for (int wave = 0; wave < LYRANE_OPERATOR_COUNT; ++wave) {
+  // (an algorithm's waves are consecutive: after one no slot has, none follows)
+  bool more = true;
+  for (int wave = 0; more && wave < LYRANE_OPERATOR_COUNT; ++wave) {
+    more = false;
     int lanes = 0;
     for (int k = 0; k < count; ++k) {
       const int slot = slots[k];
       const int base = slot * LYRANE_OPERATOR_COUNT;
       const int a = v.slotAlgorithm[slot];
       const auto* start = &ALGORITHM_WAVE_START[static_cast<std::size_t>(a * (LYRANE_OPERATOR_COUNT + 1) + wave)];
+      more = more || start[0] < start[1];
       for (int w = start[0]; w < start[1]; ++w) {
         const int op = ALGORITHM_WAVE_ORDER[static_cast<std::size_t>(a * LYRANE_OPERATOR_COUNT + w)];
         const int i = base + op;
