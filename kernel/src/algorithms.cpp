@@ -100,6 +100,68 @@ constexpr std::array<std::int32_t, ALGORITHM_MODULATION_LENGTH> makeModulation()
     return modulation;
 }
 
+// An operator's wave: 0 when no higher operator modulates it, else one past
+// its highest such source's. The operators of a wave read only outputs of
+// earlier waves (or previous samples), so their sines can run together.
+constexpr std::array<std::int32_t, ALGORITHM_OPERATORS> waves(std::size_t a) {
+    std::array<std::int32_t, ALGORITHM_OPERATORS> wave{};
+    for (std::size_t op = ALGORITHM_OPERATORS; op-- > 0;) {
+        const auto& sources = ROUTINGS[a].sources[op];
+        for (std::size_t k = 0; k < static_cast<std::size_t>(listLength(sources)); ++k) {
+            const auto src = static_cast<std::size_t>(sources[k] - 1);
+            if (src > op && wave[src] + 1 > wave[op]) wave[op] = wave[src] + 1;
+        }
+    }
+    return wave;
+}
+
+constexpr std::array<std::int32_t, ALGORITHM_WAVE_ORDER_LENGTH> makeWaveOrder() {
+    std::array<std::int32_t, ALGORITHM_WAVE_ORDER_LENGTH> order{};
+    for (std::size_t a = 0; a < ALGORITHM_COUNT; ++a) {
+        const auto wave = waves(a);
+        std::size_t k = 0;
+        for (std::int32_t w = 0; w < static_cast<std::int32_t>(ALGORITHM_OPERATORS); ++w) {
+            for (std::size_t op = ALGORITHM_OPERATORS; op-- > 0;) {
+                if (wave[op] == w) order[a * ALGORITHM_OPERATORS + k++] = static_cast<std::int32_t>(op);
+            }
+        }
+    }
+    return order;
+}
+
+constexpr std::array<std::int32_t, ALGORITHM_WAVE_START_LENGTH> makeWaveStart() {
+    std::array<std::int32_t, ALGORITHM_WAVE_START_LENGTH> start{};
+    for (std::size_t a = 0; a < ALGORITHM_COUNT; ++a) {
+        const auto wave = waves(a);
+        std::int32_t k = 0;
+        for (std::size_t w = 0; w <= ALGORITHM_OPERATORS; ++w) {
+            start[a * (ALGORITHM_OPERATORS + 1) + w] = k;
+            if (w == ALGORITHM_OPERATORS) break;
+            for (std::size_t op = 0; op < ALGORITHM_OPERATORS; ++op) {
+                if (wave[op] == static_cast<std::int32_t>(w)) ++k;
+            }
+        }
+    }
+    return start;
+}
+
+// A source below its operator is read as its previous sample, so it must not
+// be written before its reader runs: its wave may not come first.
+constexpr bool previousSamplesReadInTime() {
+    for (std::size_t a = 0; a < ALGORITHM_COUNT; ++a) {
+        const auto wave = waves(a);
+        for (std::size_t op = 0; op < ALGORITHM_OPERATORS; ++op) {
+            const auto& sources = ROUTINGS[a].sources[op];
+            for (std::size_t k = 0; k < static_cast<std::size_t>(listLength(sources)); ++k) {
+                const auto src = static_cast<std::size_t>(sources[k] - 1);
+                if (src < op && wave[src] < wave[op]) return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(previousSamplesReadInTime());
+
 }  // namespace
 
 constexpr std::array<std::int32_t, ALGORITHM_OUTPUT_COUNT_LENGTH> ALGORITHM_OUTPUT_COUNT =
@@ -108,5 +170,8 @@ constexpr std::array<std::int32_t, ALGORITHM_OUTPUT_MIX_LENGTH> ALGORITHM_OUTPUT
 constexpr std::array<std::int32_t, ALGORITHM_MODULATION_COUNT_LENGTH> ALGORITHM_MODULATION_COUNT =
     makeModulationCount();
 constexpr std::array<std::int32_t, ALGORITHM_MODULATION_LENGTH> ALGORITHM_MODULATION = makeModulation();
+
+constexpr std::array<std::int32_t, ALGORITHM_WAVE_ORDER_LENGTH> ALGORITHM_WAVE_ORDER = makeWaveOrder();
+constexpr std::array<std::int32_t, ALGORITHM_WAVE_START_LENGTH> ALGORITHM_WAVE_START = makeWaveStart();
 
 }  // namespace ostra::kernel

@@ -36,8 +36,9 @@ void pow2Batch(MathPath path, const double* y, double* out, int count);
 // out[c] = kSin(x[c]) for c < count, likewise.
 void sinLanes(MathPath path, const double* x, double* out, int count);
 inline void sinBatch(MathPath path, const double* x, double* out, int count) {
-  // one or two sines (a single slot's chain) cost less than a vector block's latency
-  if (count <= 2) {
+  // up to four independent sines overlap in the scalar code for less than a
+  // vector block's latency (a single slot's wave)
+  if (count <= 4) {
     for (int c = 0; c < count; ++c) out[c] = kSin(x[c]);
     return;
   }

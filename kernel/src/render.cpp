@@ -27,16 +27,30 @@ bool blockIsValid(const ProcessorState& state, const AudioBlock& b) {
   return b.outputView.data != nullptr && static_cast<double>(b.outputView.count) >= 2 * b.capacity;
 }
 
-double lfoValue(const VoiceEngineState& v, int waveform) {
-  const double phase = v.lfo[LFO_PHASE];
+// The LFO's value at a phase; the sine wave is left to the caller, which
+// computes a block's sines together.
+double lfoValue(double phase, double random, int waveform) {
   const double u = phase / TWO_PI;
   switch (waveform) {
     case 0: return u < 0.5 ? 4 * u - 1 : 3 - 4 * u;
     case 1: return 1 - 2 * u;
     case 2: return 2 * u - 1;
     case 3: return u < 0.5 ? -1 : 1;
-    case 4: return kSin(phase);
-    default: return v.lfo[LFO_RANDOM];
+    default: return random;
+  }
+}
+
+// One frame's LFO advance: the phase wrapped into one turn, and a new random
+// value with each turn.
+void advanceLfo(double& phase, double& random, double elapsed, double step) {
+  phase += step;
+  if (phase >= TWO_PI) {
+    double p = phase - TWO_PI;
+    // at a rate below the LFO's frequency one turn is not enough
+    if (p >= TWO_PI) p = p - TWO_PI * std::floor(p / TWO_PI);
+    if (!(p >= 0 && p < TWO_PI)) p = 0;
+    phase = p;
+    random = ((kAnd(elapsed * 179 + 17, 255) + 1) / 128.0) - 1;
   }
 }
 
@@ -77,6 +91,31 @@ BlockConstants blockConstants(const VoiceEngineState& v) {
   return c;
 }
 
+// The LFO's value, delay ramp and pitch modulation per frame of a block.
+struct LfoFrames {
+  double y[LYRANE_MAX_FRAMES];
+  double ramp[LYRANE_MAX_FRAMES];
+  double pitchMod[LYRANE_MAX_FRAMES];
+};
+
+// Frames [from, to) of it, from the LFO's state at `from`. Nothing but the
+// LFO's own advance moves it within a block, so its sines and powers can be
+// computed together here, off each frame's path; the frames leave the state
+// as they found it.
+void lfoFrames(const VoiceEngineState& v, const BlockConstants& c, double lfoStep, int from, int to, LfoFrames& out) {
+  double phase = v.lfo[LFO_PHASE];
+  double random = v.lfo[LFO_RANDOM];
+  double elapsed = v.counters[COUNTER_ELAPSED_FRAMES];
+  for (int f = from; f < to; ++f) {
+    out.y[f] = c.waveform == 4 ? phase : lfoValue(phase, random, c.waveform);
+    out.ramp[f] = c.delaySeconds != 0 ? kMin(1, elapsed / (c.delaySeconds * v.sampleRate)) : 1;
+    advanceLfo(phase, random, elapsed, lfoStep);
+    elapsed += 1;
+  }
+  if (c.waveform == 4) sinBatch(v.mathPath, out.y + from, out.y + from, to - from);
+  for (int f = from; f < to; ++f) out.pitchMod[f] = powOn(v.mathPath, c.pitchModPow, out.y[f] * out.ramp[f]);
+}
+
 }  // namespace
 
 bool process(ProcessorState& state, AudioBlock& block) {
@@ -89,6 +128,8 @@ bool process(ProcessorState& state, AudioBlock& block) {
   const int first = static_cast<int>(block.frameOffset);
   const int last = first + static_cast<int>(block.frameCount);
   float* out = block.outputView.data;
+  LfoFrames lfo;
+  bool lfoReady = false;
 
   for (int frame = first; frame < last; ++frame) {
     compactOrder(v, false, 0);
@@ -100,11 +141,11 @@ bool process(ProcessorState& state, AudioBlock& block) {
     // with nothing sounding the modulation has no reader; with both depths at
     // 0 it is exactly 1 and 0 whatever the LFO's value
     if (length > 0 && c.lfoModulates) {
-      const double y = lfoValue(v, c.waveform);
-      double ramp = 1;
-      if (c.delaySeconds != 0) ramp = kMin(1, v.counters[COUNTER_ELAPSED_FRAMES] / (c.delaySeconds * v.sampleRate));
-      const double pitchMod = powOn(v.mathPath, c.pitchModPow, y * ramp);
-      mod.pitchScale = pitchMod * c.pitchFactor;
+      if (!lfoReady) lfoFrames(v, c, lfoStep, frame, last, lfo);
+      lfoReady = true;
+      const double y = lfo.y[frame];
+      const double ramp = lfo.ramp[frame];
+      mod.pitchScale = lfo.pitchMod[frame] * c.pitchFactor;
       const double ampMod = ramp * ((y + 1) * 0.5 * c.ampModDepth);
       for (int s = 0; s < 4; ++s) mod.ampFactor[s] = 1 - AMP_MOD_DEPTH[static_cast<std::size_t>(s)] * ampMod;
     } else {
@@ -129,16 +170,7 @@ bool process(ProcessorState& state, AudioBlock& block) {
     v.output[0] = left * c.level;
     v.output[1] = right * c.level;
 
-    v.lfo[LFO_PHASE] += lfoStep;
-    if (v.lfo[LFO_PHASE] >= TWO_PI) {
-      double phase = v.lfo[LFO_PHASE] - TWO_PI;
-      // at a rate below the LFO's frequency one turn is not enough
-      if (phase >= TWO_PI) phase = phase - TWO_PI * std::floor(phase / TWO_PI);
-      if (!(phase >= 0 && phase < TWO_PI)) phase = 0;
-      v.lfo[LFO_PHASE] = phase;
-      const double e = v.counters[COUNTER_ELAPSED_FRAMES];
-      v.lfo[LFO_RANDOM] = ((kAnd(e * 179 + 17, 255) + 1) / 128.0) - 1;
-    }
+    advanceLfo(v.lfo[LFO_PHASE], v.lfo[LFO_RANDOM], v.counters[COUNTER_ELAPSED_FRAMES], lfoStep);
     v.counters[COUNTER_ELAPSED_FRAMES] += 1;
 
     out[frame] = static_cast<float>(v.output[0]);

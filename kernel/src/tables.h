@@ -28,6 +28,8 @@ inline constexpr std::size_t ALGORITHM_OUTPUT_MIX_LENGTH = ALGORITHM_COUNT * ALG
 inline constexpr std::size_t ALGORITHM_MODULATION_COUNT_LENGTH = ALGORITHM_COUNT * ALGORITHM_OPERATORS;
 inline constexpr std::size_t ALGORITHM_MODULATION_LENGTH =
     ALGORITHM_COUNT * ALGORITHM_OPERATORS * ALGORITHM_MAX_SOURCES;
+inline constexpr std::size_t ALGORITHM_WAVE_ORDER_LENGTH = ALGORITHM_COUNT * ALGORITHM_OPERATORS;
+inline constexpr std::size_t ALGORITHM_WAVE_START_LENGTH = ALGORITHM_COUNT * (ALGORITHM_OPERATORS + 1);
 
 // Envelope level parameter 0-99 to scaled level 0-127.
 extern const std::array<std::int32_t, ENVELOPE_LEVELS_LENGTH> ENVELOPE_LEVELS;
@@ -56,5 +58,11 @@ extern const std::array<std::int32_t, ALGORITHM_OUTPUT_MIX_LENGTH> ALGORITHM_OUT
 extern const std::array<std::int32_t, ALGORITHM_MODULATION_COUNT_LENGTH> ALGORITHM_MODULATION_COUNT;
 // [(a * 6 + op) * 3 + k]: operator index 0-5 of the k-th source; unused entries 0.
 extern const std::array<std::int32_t, ALGORITHM_MODULATION_LENGTH> ALGORITHM_MODULATION;
+// [a * 6 + k]: operator index 0-5, wave by wave and within a wave from 6 down
+// to 1; an operator's wave is one past that of its highest higher source.
+extern const std::array<std::int32_t, ALGORITHM_WAVE_ORDER_LENGTH> ALGORITHM_WAVE_ORDER;
+// [a * 7 + w]: where wave w starts in the algorithm's ALGORITHM_WAVE_ORDER
+// row; [a * 7 + 6] is 6, and an empty wave starts where the next does.
+extern const std::array<std::int32_t, ALGORITHM_WAVE_START_LENGTH> ALGORITHM_WAVE_START;
 
 }  // namespace ostra::kernel

@@ -98,14 +98,14 @@ struct VoiceEngineState {
   double slotUnisonRoot[kSlots];      // sqrt(slotUnisonCount)
 
   // Scratch of a frame's tick: the amplitudes that moved, queued for their
-  // powers of two; per sounding slot its pitch factor and sample; an
-  // operator's sine arguments across the slots.
+  // powers of two; per sounding slot its pitch factor and sample; a
+  // wave's sine arguments across the slots.
   double ampArgs[kSlotOps];
   int32_t ampIndex[kSlotOps];
   double tickPitch[kSlots];
   double tickOut[kSlots];
-  double sinArgs[kSlots];
-  int32_t sinIndex[kSlots];
+  double sinArgs[kSlotOps];
+  int32_t sinIndex[kSlotOps];
 
   MathPath mathPath;  // the code that computes powers of two; all give the same bits
 };

@@ -113,33 +113,47 @@ inline void tickSlots(VoiceEngineState& v, const int32_t* slots, int count, cons
     v.tickPitch[k] = mod.pitchScale * v.slotPitchEnvFactor[slot];
   }
 
-  // 5. operators 6 down to 1, with the amplitudes ready
-  for (int op = LYRANE_OPERATOR_COUNT - 1; op >= 0; --op) {
+  // 5. the operators wave by wave, with the amplitudes ready: a wave's
+  // modulation is read before any of its outputs is written, so a wave reads
+  // exactly what the order 6 down to 1 would have it read
+  // (an algorithm's waves are consecutive: after one no slot has, none follows)
+  bool more = true;
+  for (int wave = 0; more && wave < LYRANE_OPERATOR_COUNT; ++wave) {
+    more = false;
     int lanes = 0;
     for (int k = 0; k < count; ++k) {
       const int slot = slots[k];
       const int base = slot * LYRANE_OPERATOR_COUNT;
-      const int i = base + op;
-      const int row = v.slotAlgorithm[slot] * LYRANE_OPERATOR_COUNT + op;
-      double m = 0;
-      const int sources = ALGORITHM_MODULATION_COUNT[static_cast<std::size_t>(row)];
-      for (int s = 0; s < static_cast<int>(ALGORITHM_MAX_SOURCES) && s < sources; ++s) {
-        const int src = ALGORITHM_MODULATION[static_cast<std::size_t>(row * 3 + s)];
-        if (src == op)
-          m += v.opOutput[i] * mod.feedbackFactor;
-        else
-          m += v.opOutput[base + src] * v.opGain[base + src];
+      const int a = v.slotAlgorithm[slot];
+      const auto* start = &ALGORITHM_WAVE_START[static_cast<std::size_t>(a * (LYRANE_OPERATOR_COUNT + 1) + wave)];
+      more = more || start[0] < start[1];
+      for (int w = start[0]; w < start[1]; ++w) {
+        const int op = ALGORITHM_WAVE_ORDER[static_cast<std::size_t>(a * LYRANE_OPERATOR_COUNT + w)];
+        const int i = base + op;
+        const int row = a * LYRANE_OPERATOR_COUNT + op;
+        double m = 0;
+        const int sources = ALGORITHM_MODULATION_COUNT[static_cast<std::size_t>(row)];
+        for (int s = 0; s < static_cast<int>(ALGORITHM_MAX_SOURCES) && s < sources; ++s) {
+          const int src = ALGORITHM_MODULATION[static_cast<std::size_t>(row * 3 + s)];
+          if (src == op)
+            m += v.opOutput[i] * mod.feedbackFactor;
+          else
+            m += v.opOutput[base + src] * v.opGain[base + src];
+        }
+        // a reader of it in this wave is a higher operator that read its
+        // previous sample already
+        if (v.opEnabled[i] == 0) {
+          v.opOutput[i] = 0;
+          continue;
+        }
+        double step = v.tickPitch[k] * v.opIncrement[i] * (v.opFixed[i] == 0 ? v.slotGlideRatio[slot] : 1);
+        if (!std::isfinite(step)) step = 0;  // an extreme transpose can overflow the product
+        const double phase = advancePhase(v, i, step);
+        v.sinIndex[lanes] = i;
+        v.sinArgs[lanes++] = m + phase;
       }
-      if (v.opEnabled[i] == 0) {
-        v.opOutput[i] = 0;
-        continue;
-      }
-      double step = v.tickPitch[k] * v.opIncrement[i] * (v.opFixed[i] == 0 ? v.slotGlideRatio[slot] : 1);
-      if (!std::isfinite(step)) step = 0;  // an extreme transpose can overflow the product
-      const double phase = advancePhase(v, i, step);
-      v.sinIndex[lanes] = i;
-      v.sinArgs[lanes++] = m + phase;
     }
+    if (lanes == 0) continue;
     sinBatch(v.mathPath, v.sinArgs, v.sinArgs, lanes);
     for (int c = 0; c < lanes; ++c) {
       const int i = v.sinIndex[c];

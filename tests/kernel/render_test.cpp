@@ -258,6 +258,32 @@ TEST_F(KernelTest, RenderLfoWaveformShapes) {
   }
 }
 
+// A block computes its frames' LFO values ahead; they must be the values the
+// LFO takes frame by frame, through every wrap (each a new random draw).
+TEST_F(KernelTest, RenderLfoOfABlockIsTheLfoFrameByFrame) {
+  struct Case {
+    const char* name;
+    int waveform;
+  } const kCases[] = {
+      {"triangle", 0}, {"saw down", 1}, {"saw up", 2}, {"square", 3}, {"sine", 4}, {"sample and hold", 5},
+  };
+  constexpr uint32_t kLength = 3000;
+  for (const Case& c : kCases) {
+    auto play = [&](uint32_t blockFrames) {
+      Synth s(kRate, blockFrames);
+      setRichPatch(s);
+      s.set(LYRANE_PARAM_LFO_WAVEFORM, c.waveform);
+      s.set(LYRANE_PARAM_LFO_SPEED, 99);  // several turns within a block
+      s.set(LYRANE_PARAM_LFO_PITCH_MOD_SENSITIVITY, 7);
+      s.schedule(phraseAt(5));
+      return s.render(kLength);
+    };
+    const Stereo frameByFrame = play(1);
+    ASSERT_FALSE(silent(frameByFrame, 0, kLength)) << c.name;
+    EXPECT_EQ(firstDifference(play(128), 0, frameByFrame, 0, kLength), -1) << c.name;
+  }
+}
+
 TEST_F(KernelTest, RenderLfoDelayRamp) {
   // lfo.delay 99 at 48000 Hz: the ramp rises over 96000 frames from the note-on
   struct Case {
