@@ -37,9 +37,8 @@ double distance(const NoteFigures& a, const NoteFigures& b) {
 int main(int argc, char** argv) {
   unsigned threads = argc > 1 ? static_cast<unsigned>(std::atoi(argv[1])) : std::thread::hardware_concurrency();
   const std::vector<VoiceFigures> bank = measureBank(std::clamp(threads, 1u, 16u));
-  std::vector<double> loudness;
-  for (const VoiceFigures& v : bank) loudness.push_back(v.notes[noteIndex(60)].loudness);
-  std::vector<double> sorted = loudness;
+  std::vector<double> sorted;
+  for (const VoiceFigures& v : bank) sorted.push_back(v.notes[noteIndex(60)].loudness);
   std::sort(sorted.begin(), sorted.end());
   const double median = (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
 

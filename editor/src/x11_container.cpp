@@ -39,8 +39,7 @@ int syncTrapped(Display* display) {
   const std::lock_guard<std::mutex> hold(trapLock);
   trappedCode = 0;
   trappedDisplay = display;
-  const XErrorHandler before = XSetErrorHandler(trapError);
-  if (before != trapError) handlerBefore = before;
+  handlerBefore = XSetErrorHandler(trapError);
   XSync(display, False);
   XSetErrorHandler(handlerBefore.load());
   trappedDisplay = nullptr;
@@ -53,11 +52,20 @@ std::string hexId(uint64_t id) {
   return text;
 }
 
+// XEmbed messages from the host, and whatever else arrives for the window:
+// nothing to act on, but left unread they would pile up. (No error can come
+// here: every request was answered before its call returned.)
 class ContainerEvents : public RunLoopHandler<Linux::IEventHandler> {
 public:
-  explicit ContainerEvents(X11Container* c) : container(c) {}
-  void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override;
-  X11Container* container; // cleared when the container goes; the loop may hold us longer
+  explicit ContainerEvents(Display* d) : display(d) {}
+  void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override {
+    if (!display) return;
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
+  }
+  Display* display; // cleared when the container goes; the loop may hold us longer
 };
 
 } // namespace
@@ -69,27 +77,11 @@ struct X11Container {
   IPtr<ContainerEvents> events;
 };
 
-namespace {
-
-// XEmbed messages from the host, and whatever else arrives for the window:
-// nothing to act on, but left unread they would pile up. (No error can come
-// here: every request was answered before its call returned.)
-void PLUGIN_API ContainerEvents::onFDIsSet(Linux::FileDescriptor) {
-  if (!container) return;
-  Display* display = container->display;
-  while (XPending(display) > 0) {
-    XEvent event;
-    XNextEvent(display, &event);
-  }
-}
-
-} // namespace
-
 void X11ContainerDeleter::operator()(X11Container* container) const {
   if (!container) return;
-  if (container->events) {
-    container->events->container = nullptr;
-    if (container->loop) container->loop->unregisterEventHandler(container->events);
+  if (container->events) { // only ever set with its loop
+    container->events->display = nullptr;
+    container->loop->unregisterEventHandler(container->events);
   }
   if (container->display) {
     if (container->window) XDestroyWindow(container->display, container->window);
@@ -136,9 +128,9 @@ X11ContainerPtr createX11Container(uint64_t parent, uint32_t width, uint32_t hei
 
   if (loop) {
     container->loop = loop;
-    container->events = owned(new ContainerEvents(container.get()));
+    container->events = owned(new ContainerEvents(display));
     if (loop->registerEventHandler(container->events, ConnectionNumber(display)) != kResultOk) {
-      container->events->container = nullptr;
+      container->events->display = nullptr;
       container->events = nullptr;
     }
   }

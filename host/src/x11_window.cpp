@@ -160,7 +160,6 @@ void X11Window::processEvents()
                    e.xdestroywindow.window == static_cast<Window>(client)) {
             // the editor went; a later one is embedded afresh
             client = 0;
-            embedded = false;
         }
     }
 }
@@ -220,17 +219,10 @@ void X11Window::embedFirstChild(uint64_t child)
     XSetErrorHandler(note.previous);
     noting = nullptr;
 
-    if (!problem.empty())
-        failEmbedding(problem);
-    else
-        embedded = true;
-}
-
-void X11Window::failEmbedding(const std::string& problem)
-{
-    if (failure.empty())
+    if (!problem.empty()) {
         failure = problem;
-    std::fprintf(stderr, "lyrane-host: XEmbed: %s\n", problem.c_str());
+        std::fprintf(stderr, "lyrane-host: XEmbed: %s\n", problem.c_str());
+    }
 }
 
 void X11Window::resize(int w, int h)

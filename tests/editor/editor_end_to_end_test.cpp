@@ -94,6 +94,7 @@ ChildWindow firstChild(uint64_t parent) {
   if (line == std::string::npos) return child;
   std::istringstream entry(listing.substr(line + 1, listing.find('\n', line + 1) - line - 1));
   entry >> child.id;
+  if (child.id.empty()) return child;
   for (std::string word; entry >> word;)
     if (word.find('x') != std::string::npos && word.find('+') != std::string::npos) {
       child.geometry = word;

@@ -51,14 +51,13 @@ public:
     // XEmbed mode: the client window once the handshake is done, else 0;
     // the first problem found (also printed), else empty. Where a strict host
     // would exit, this one goes on and reports.
-    uint64_t embeddedClient() const { return embedded ? client : 0; }
+    uint64_t embeddedClient() const { return failure.empty() ? client : 0; }
     const std::string& embedFailure() const { return failure; }
 
 private:
     X11Window() = default;
 
     void embedFirstChild(uint64_t child);
-    void failEmbedding(const std::string& problem);
 
     void* display = nullptr; // Display*
     uint64_t window = 0;
@@ -67,7 +66,6 @@ private:
     int height = 0;
     EmbedMode mode = EmbedMode::plain;
     uint64_t client = 0; // the first child, while it exists
-    bool embedded = false;
     std::string failure;
     Steinberg::IPtr<Steinberg::Linux::IEventHandler> handler;
     Steinberg::IPtr<RunLoop> watchedLoop;

@@ -32,7 +32,8 @@ public:
     std::call_once(once, [] { lyrane_kernel_runtime_init(); });
     handle_ = static_cast<uint32_t>(lyrane_kernel_create(kRate, kBlock, 0, 2));
     ok_ = handle_ != 0;
-    if (ok_) lyrane_kernel_output_view(handle_, &view_, &count_);
+    uint64_t count = 0;
+    if (ok_) lyrane_kernel_output_view(handle_, &view_, &count);
   }
   ~Player() {
     if (handle_ != 0) lyrane_kernel_destroy(handle_);
@@ -89,7 +90,6 @@ private:
   const ostra_factory_preset& voice_;
   uint32_t handle_ = 0;
   float* view_ = nullptr;
-  uint64_t count_ = 0;
   bool ok_ = false;
 };
 
@@ -106,13 +106,14 @@ NoteFigures figures(const std::vector<float>& signal, double key, bool tail) {
   f.loudness = measure::peakLoudness(signal);
 
   const measure::Spectrum s = measure::spectrum(signal, 0, held);
-  f.subsonicDb = measure::toDb(measure::energyBelow(s, 20) / s.total);
+  const double subsonic = measure::energyBelow(s, 20);
+  f.subsonicDb = measure::toDb(subsonic / s.total);
   const double partial = measure::lowestStrongPartial(s);
   f.pitchFound = partial > 0;
   if (f.pitchFound) f.pitchCents = 1200 * std::log2(partial / key);
-  const double audible = s.total - measure::energyBelow(s, 20);
+  const double audible = s.total - subsonic;
   f.inharmonicDb = measure::toDb(measure::energyOffHarmonics(s, key) / audible);
-  f.lowShare = (measure::energyBelow(s, 3.5 * key) - measure::energyBelow(s, 20)) / audible;
+  f.lowShare = (measure::energyBelow(s, 3.5 * key) - subsonic) / audible;
   f.brightness = measure::centre(measure::spectrum(signal, 0, kBrightFrames)) / key;
   f.opening = measure::centre(measure::spectrum(signal, kOpenedFrom, kOpenedFrames)) /
               measure::centre(measure::spectrum(signal, 0, kOnsetFrames));
@@ -154,7 +155,8 @@ int noteIndex(int note) {
 
 VoiceFigures measureVoice(uint32_t row) {
   const ostra_factory_preset& voice = OSTRA_FACTORY_PRESETS[row];
-  const double transpose = ostra_param_to_plain(OSTRA_PARAMS[18], voice.values[18]);
+  const auto transposeRow = static_cast<uint32_t>(ostraParamIndexForPath("voice.transpose"));
+  const double transpose = ostra_param_to_plain(OSTRA_PARAMS[transposeRow], voice.values[transposeRow]);
   VoiceFigures out;
   out.row = row;
   Player player(voice);
