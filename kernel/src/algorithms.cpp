@@ -115,35 +115,31 @@ constexpr std::array<std::int32_t, ALGORITHM_OPERATORS> waves(std::size_t a) {
     return wave;
 }
 
-constexpr std::array<std::int32_t, ALGORITHM_WAVE_ORDER_LENGTH> makeWaveOrder() {
+// Each algorithm's operators in wave order, and where each wave starts in it
+// (one entry more: the end of the last).
+struct WaveTables {
     std::array<std::int32_t, ALGORITHM_WAVE_ORDER_LENGTH> order{};
+    std::array<std::int32_t, ALGORITHM_WAVE_START_LENGTH> start{};
+};
+
+constexpr WaveTables makeWaveTables() {
+    WaveTables t{};
     for (std::size_t a = 0; a < ALGORITHM_COUNT; ++a) {
         const auto wave = waves(a);
         std::size_t k = 0;
-        for (std::int32_t w = 0; w < static_cast<std::int32_t>(ALGORITHM_OPERATORS); ++w) {
+        for (std::size_t w = 0; w < ALGORITHM_OPERATORS; ++w) {
+            t.start[a * (ALGORITHM_OPERATORS + 1) + w] = static_cast<std::int32_t>(k);
             for (std::size_t op = ALGORITHM_OPERATORS; op-- > 0;) {
-                if (wave[op] == w) order[a * ALGORITHM_OPERATORS + k++] = static_cast<std::int32_t>(op);
+                if (wave[op] == static_cast<std::int32_t>(w))
+                    t.order[a * ALGORITHM_OPERATORS + k++] = static_cast<std::int32_t>(op);
             }
         }
+        t.start[a * (ALGORITHM_OPERATORS + 1) + ALGORITHM_OPERATORS] = static_cast<std::int32_t>(k);
     }
-    return order;
+    return t;
 }
 
-constexpr std::array<std::int32_t, ALGORITHM_WAVE_START_LENGTH> makeWaveStart() {
-    std::array<std::int32_t, ALGORITHM_WAVE_START_LENGTH> start{};
-    for (std::size_t a = 0; a < ALGORITHM_COUNT; ++a) {
-        const auto wave = waves(a);
-        std::int32_t k = 0;
-        for (std::size_t w = 0; w <= ALGORITHM_OPERATORS; ++w) {
-            start[a * (ALGORITHM_OPERATORS + 1) + w] = k;
-            if (w == ALGORITHM_OPERATORS) break;
-            for (std::size_t op = 0; op < ALGORITHM_OPERATORS; ++op) {
-                if (wave[op] == static_cast<std::int32_t>(w)) ++k;
-            }
-        }
-    }
-    return start;
-}
+constexpr WaveTables WAVE_TABLES = makeWaveTables();
 
 // A source below its operator is read as its previous sample, so it must not
 // be written before its reader runs: its wave may not come first.
@@ -171,7 +167,7 @@ constexpr std::array<std::int32_t, ALGORITHM_MODULATION_COUNT_LENGTH> ALGORITHM_
     makeModulationCount();
 constexpr std::array<std::int32_t, ALGORITHM_MODULATION_LENGTH> ALGORITHM_MODULATION = makeModulation();
 
-constexpr std::array<std::int32_t, ALGORITHM_WAVE_ORDER_LENGTH> ALGORITHM_WAVE_ORDER = makeWaveOrder();
-constexpr std::array<std::int32_t, ALGORITHM_WAVE_START_LENGTH> ALGORITHM_WAVE_START = makeWaveStart();
+constexpr std::array<std::int32_t, ALGORITHM_WAVE_ORDER_LENGTH> ALGORITHM_WAVE_ORDER = WAVE_TABLES.order;
+constexpr std::array<std::int32_t, ALGORITHM_WAVE_START_LENGTH> ALGORITHM_WAVE_START = WAVE_TABLES.start;
 
 }  // namespace ostra::kernel

@@ -27,7 +27,7 @@ bool blockIsValid(const ProcessorState& state, const AudioBlock& b) {
   return b.outputView.data != nullptr && static_cast<double>(b.outputView.count) >= 2 * b.capacity;
 }
 
-// The LFO's value at a phase; the sine wave is left to the caller, which
+// The LFO's value at a phase; for the sine wave its argument, since the caller
 // computes a block's sines together.
 double lfoValue(double phase, double random, int waveform) {
   const double u = phase / TWO_PI;
@@ -36,6 +36,7 @@ double lfoValue(double phase, double random, int waveform) {
     case 1: return 1 - 2 * u;
     case 2: return 2 * u - 1;
     case 3: return u < 0.5 ? -1 : 1;
+    case 4: return phase;
     default: return random;
   }
 }
@@ -59,8 +60,7 @@ struct BlockConstants {
   double lfoFrequency;
   int waveform;
   double delaySeconds;  // 2d
-  double pitchModBase;  // depth factor x depth / 99 + 1
-  PowBase pitchModPow;  // ... prepared for its per-frame power
+  PowBase pitchModPow;  // depth factor x depth / 99 + 1, prepared for its per-frame power
   double ampModDepth;
   double pitchFactor;
   double feedbackFactor;
@@ -77,8 +77,8 @@ BlockConstants blockConstants(const VoiceEngineState& v) {
   c.delaySeconds = 2 * (kClamp(finiteOr(p[LYRANE_PARAM_LFO_DELAY], 0), 0, 99) / 99);
   const double sensitivity =
       PITCH_MOD_DEPTH[static_cast<std::size_t>(kRound(kClamp(finiteOr(p[LYRANE_PARAM_LFO_PITCH_MOD_SENSITIVITY], 0), 0, 7)))];
-  c.pitchModBase = sensitivity * kClamp(finiteOr(p[LYRANE_PARAM_LFO_PITCH_MOD_DEPTH], 0), 0, 99) / 99 + 1;
-  c.pitchModPow = kPowBase(c.pitchModBase);
+  const double pitchModBase = sensitivity * kClamp(finiteOr(p[LYRANE_PARAM_LFO_PITCH_MOD_DEPTH], 0), 0, 99) / 99 + 1;
+  c.pitchModPow = kPowBase(pitchModBase);
   c.ampModDepth = kClamp(finiteOr(p[LYRANE_PARAM_LFO_AMP_MOD_DEPTH], 0), 0, 99) / 99;
   const double bend = kClamp(finiteOr(p[LYRANE_PARAM_PITCH_BEND_VALUE], -1), -1, 1);
   const double range = kClamp(finiteOr(p[LYRANE_PARAM_PITCH_BEND_RANGE], 0), 0, 24);
@@ -87,7 +87,7 @@ BlockConstants blockConstants(const VoiceEngineState& v) {
   c.feedbackFactor = pow2On(v.mathPath, kClamp(finiteOr(p[LYRANE_PARAM_VOICE_FEEDBACK], 0), 0, 7) - 7);
   c.glissando = p[LYRANE_PARAM_PORTAMENTO_GLISSANDO] >= 0.5;
   c.level = PER_VOICE_LEVEL * kClamp(finiteOr(p[LYRANE_PARAM_MASTER_LEVEL], 0), 0, 1);
-  c.lfoModulates = c.pitchModBase != 1 || c.ampModDepth != 0;
+  c.lfoModulates = pitchModBase != 1 || c.ampModDepth != 0;
   return c;
 }
 
@@ -107,7 +107,7 @@ void lfoFrames(const VoiceEngineState& v, const BlockConstants& c, double lfoSte
   double random = v.lfo[LFO_RANDOM];
   double elapsed = v.counters[COUNTER_ELAPSED_FRAMES];
   for (int f = from; f < to; ++f) {
-    out.y[f] = c.waveform == 4 ? phase : lfoValue(phase, random, c.waveform);
+    out.y[f] = lfoValue(phase, random, c.waveform);
     out.ramp[f] = c.delaySeconds != 0 ? kMin(1, elapsed / (c.delaySeconds * v.sampleRate)) : 1;
     advanceLfo(phase, random, elapsed, lfoStep);
     elapsed += 1;
@@ -141,8 +141,10 @@ bool process(ProcessorState& state, AudioBlock& block) {
     // with nothing sounding the modulation has no reader; with both depths at
     // 0 it is exactly 1 and 0 whatever the LFO's value
     if (length > 0 && c.lfoModulates) {
-      if (!lfoReady) lfoFrames(v, c, lfoStep, frame, last, lfo);
-      lfoReady = true;
+      if (!lfoReady) {
+        lfoFrames(v, c, lfoStep, frame, last, lfo);
+        lfoReady = true;
+      }
       const double y = lfo.y[frame];
       const double ramp = lfo.ramp[frame];
       mod.pitchScale = lfo.pitchMod[frame] * c.pitchFactor;
