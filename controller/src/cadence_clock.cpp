@@ -116,16 +116,12 @@ bool offerCadenceRunLoop(FUnknown* source) {
   return true;
 }
 
-bool cadenceClockRunning(const CadenceClock* clock) {
-  if (!clock) return false;
-  std::lock_guard<std::mutex> hold(registry().lock);
-  return clock->loop != nullptr;
-}
-
 Linux::IRunLoop* cadenceClockLoop(const CadenceClock* clock) {
   if (!clock) return nullptr;
   std::lock_guard<std::mutex> hold(registry().lock); // another controller's thread may be offering a loop
   return clock->loop.get();
 }
+
+bool cadenceClockRunning(const CadenceClock* clock) { return cadenceClockLoop(clock) != nullptr; }
 
 } // namespace ostra

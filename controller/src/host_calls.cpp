@@ -77,7 +77,6 @@ void OstraController::absorbForeignProgram() {
   const int32_t row = pendingHostCalls.foreignProgram.exchange(-1, std::memory_order_acq_rel);
   if (row < 0) return;
   applyFactoryPreset(static_cast<uint32_t>(row));
-  queueRestart(kParamValuesChanged);
 }
 
 void OstraController::deliverHostCalls() {

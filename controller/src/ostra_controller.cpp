@@ -15,7 +15,6 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -188,7 +187,6 @@ tresult PLUGIN_API OstraController::setParamNormalized(ParamID tag, ParamValue v
       return kResultOk;
     }
     applyFactoryPreset(static_cast<uint32_t>(row));
-    queueRestart(kParamValuesChanged);
     return kResultOk;
   }
   if (static_cast<int64_t>(tag) == uiEchoId && value == uiEchoNormalized) {
@@ -221,7 +219,9 @@ void OstraController::applyFactoryPreset(uint32_t row) {
     EditControllerEx1::setParamNormalized(id, v);
     sendParamChanged(id, v);
   }
-  queueVoiceEdits(); // the host hears of them on its next turn
+  // the host hears of them, and restarts its values, on its next turn
+  queueVoiceEdits();
+  queueRestart(kParamValuesChanged);
   sendPresetState();
 }
 

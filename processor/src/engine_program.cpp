@@ -26,6 +26,7 @@ int KernelEngine::applyProgram(const QueuedEvent& e, unsigned frame, int room) {
   // frame whole. What does not fit waits for the next kernel block instead of
   // crowding out the notes that follow in this one.
   int sent = 0;
+  bool leftOver = false;
   for (int id = 0; id < kEngineParamCount; ++id) {
     const double plain = ostra_param_to_plain(OSTRA_PARAMS[id], voice[id]);
     paramValues[id].store(plain, std::memory_order_relaxed);
@@ -34,9 +35,10 @@ int KernelEngine::applyProgram(const QueuedEvent& e, unsigned frame, int room) {
       pushProductParameter(static_cast<unsigned>(id), frame, plain, "queue");
       ++sent;
     } else {
-      paramsDirty.store(true, std::memory_order_release);
+      leftOver = true;
     }
   }
+  if (leftOver) paramsDirty.store(true, std::memory_order_release);
   return sent;
 }
 
