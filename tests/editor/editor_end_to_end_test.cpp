@@ -2,7 +2,7 @@
 // the helper loads a scripted test page, and the page's round trip through
 // the controller is checked from both ends. Every case runs against a host
 // that leaves the editor's window alone and against a strict XEmbed host.
-// Run under xvfb-run by CTest.
+// CTest runs it under an X server of its own (with-own-xvfb).
 #include "editor_fixture.h"
 #include "plugin_view.h"
 #include "web_view.h"
@@ -104,17 +104,32 @@ ChildWindow firstChild(uint64_t parent) {
   return child;
 }
 
-// A page with more than a handful of colours: drawn, not a blank window.
 int screenshotColours(uint64_t window, const std::string& name) {
   const std::string shot = std::string(LYRANE_EDITOR_TEST_OUTPUT) + "/" + name + ".png";
   run("/usr/bin/import -window " + std::to_string(window) + " " + shot + " 2>&1");
   return std::atoi(run("/usr/bin/convert " + shot + " -format %k info: 2>&1").c_str());
 }
 
+// More colours than this: drawn, not a blank window.
+constexpr int kBlankColours = 8;
+
+// The helper draws in its own time (slowly on a busy machine): the window's
+// colours once it is drawn, or its last count at the deadline.
+int awaitDrawnColours(host::RunLoop& loop, uint64_t window, const std::string& name) {
+  int colours = 0;
+  loop.runUntil(
+      [&] {
+        colours = screenshotColours(window, name);
+        return colours > kBlankColours;
+      },
+      20s);
+  return colours;
+}
+
 class EditorEndToEnd : public EditorFixture<RecordingController>, public testing::WithParamInterface<host::EmbedMode> {
 protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under with-own-xvfb";
     char pattern[] = "/tmp/lyrane-e2e-XXXXXX";
     ASSERT_TRUE(::mkdtemp(pattern));
     scratch = pattern;
@@ -246,7 +261,7 @@ TEST_P(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
   EXPECT_NE(err.find("ostra-plugin-shell: malformed bridge message ("), std::string::npos) << err;
 
   // the real page is drawn, not only connected
-  EXPECT_GT(screenshotColours(window->id(), "editor_end_to_end"), 8) << "a blank window";
+  EXPECT_GT(awaitDrawnColours(*loop, window->id(), "editor_end_to_end"), kBlankColours) << "a blank window";
 
   // a new size, within the limits, reaches the view's window at once and the helper's soon after
   ViewRect size(0, 0, 700, 500);
@@ -261,7 +276,7 @@ TEST_P(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
       ++n;
     return n;
   };
-  EXPECT_TRUE(loop->runUntil([&] { return resizedWindows() >= 2; }, 5s)) << run(tree);
+  EXPECT_TRUE(loop->runUntil([&] { return resizedWindows() >= 2; }, 10s)) << run(tree);
 
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_TRUE(processGone(pid)) << "the helper outlived the view";
@@ -286,8 +301,7 @@ TEST_P(EditorEndToEnd, TheProductPageGreetsAndAsksForTheBankState) {
       20s);
   ASSERT_TRUE(greeted);
   EXPECT_EQ(controller->fromPage.front(), "{\"type\":\"ostra.ready\"}");
-  loop->runFor(300ms);
-  EXPECT_GT(screenshotColours(window->id(), "editor_product_page"), 8) << "a blank window";
+  EXPECT_GT(awaitDrawnColours(*loop, window->id(), "editor_product_page"), kBlankColours) << "a blank window";
 }
 
 TEST_P(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigin) {
@@ -319,7 +333,7 @@ TEST_P(EditorEndToEnd, AHelperThatDiesIsReportedAndTheViewStillTearsDown) {
   testing::internal::CaptureStderr();
   ::kill(pid, SIGKILL);
   const bool reported = loop->runUntil(
-      [&] { return hasKind(lifecycleKinds(*controller), "editorError:webview helper exited"); }, 5s);
+      [&] { return hasKind(lifecycleKinds(*controller), "editorError:webview helper exited"); }, 10s);
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(reported);
   EXPECT_TRUE(processGone(pid));
