@@ -85,6 +85,14 @@ public:
     return result;
   }
 
+  // Hosts that take the keyboard themselves hand the view its keys here.
+  tresult PLUGIN_API onKeyDown(char16 key, int16 keyCode, int16 modifiers) override {
+    return passKey(true, key, keyCode, modifiers);
+  }
+  tresult PLUGIN_API onKeyUp(char16 key, int16 keyCode, int16 modifiers) override {
+    return passKey(false, key, keyCode, modifiers);
+  }
+
   tresult PLUGIN_API canResize() override { return kResultTrue; }
 
   tresult PLUGIN_API checkSizeConstraint(ViewRect* candidate) override {
@@ -105,6 +113,14 @@ private:
     // the module's factory is always a CPluginFactory
     auto* factory = static_cast<CPluginFactory*>(gPluginFactory);
     return factory ? factory->getHostRunLoop() : nullptr;
+  }
+
+  // Handled when the page holds the keyboard focus and took the key; else the
+  // host keeps it (its shortcuts).
+  tresult passKey(bool press, char16 key, int16 keyCode, int16 modifiers) {
+    PageKey pageKey;
+    if (!container || !webView || !pageKeyFor(key, keyCode, modifiers, pageKey)) return kResultFalse;
+    return passKeyToPage(*container, press, pageKey) ? kResultTrue : kResultFalse;
   }
 
   void stopTimer() {

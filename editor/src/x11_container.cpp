@@ -1,6 +1,7 @@
 #include "x11_container.h"
 
 #include "base/source/runloophandler.h"
+#include "xembed_relay.h"
 
 #include <X11/Xlib.h>
 
@@ -52,35 +53,47 @@ std::string hexId(uint64_t id) {
   return text;
 }
 
-// XEmbed messages from the host, and whatever else arrives for the window:
-// nothing to act on, but left unread they would pile up. (No error can come
-// here: every request was answered before its call returned.)
-class ContainerEvents : public RunLoopHandler<Linux::IEventHandler> {
-public:
-  explicit ContainerEvents(Display* d) : display(d) {}
-  void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override {
-    if (!display) return;
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-    }
-  }
-  Display* display; // cleared when the container goes; the loop may hold us longer
-};
+class ContainerEvents;
 
 } // namespace
 
 struct X11Container {
   Display* display = nullptr;
   Window window = 0;
+  XEmbedRelay relay;
   IPtr<Linux::IRunLoop> loop;
   IPtr<ContainerEvents> events;
 };
 
+namespace {
+
+// Everything read so far goes through the relay. Whatever it sends is answered
+// under the trap at once (a page that went away gives a BadWindow), before the
+// next read could hand that error to the host's handler; what arrived
+// meanwhile is read in the same turn, not left in the queue.
+void drainEvents(X11Container& container) {
+  while (XPending(container.display) > 0) {
+    XEvent event;
+    XNextEvent(container.display, &event);
+    if (relayEvent(container.relay, container.display, event)) syncTrapped(container.display);
+  }
+}
+
+class ContainerEvents : public RunLoopHandler<Linux::IEventHandler> {
+public:
+  explicit ContainerEvents(X11Container* c) : container(c) {}
+  void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override {
+    if (container) drainEvents(*container);
+  }
+  X11Container* container; // cleared when the container goes; the loop may hold us longer
+};
+
+} // namespace
+
 void X11ContainerDeleter::operator()(X11Container* container) const {
   if (!container) return;
   if (container->events) { // only ever set with its loop
-    container->events->display = nullptr;
+    container->events->container = nullptr;
     container->loop->unregisterEventHandler(container->events);
   }
   if (container->display) {
@@ -110,11 +123,13 @@ X11ContainerPtr createX11Container(uint64_t parent, uint32_t width, uint32_t hei
   const Atom info = XInternAtom(display, "_XEMBED_INFO", False);
   const long infoValue[2] = {0, 0}; // protocol version 0, not mapped
   XSetWindowAttributes attributes{}; // no background: the page paints all of it
+  // the page appearing inside, and keys an embedder sends with a key mask
+  attributes.event_mask = SubstructureNotifyMask | KeyPressMask | KeyReleaseMask;
   // grabbed, so that no host reads the new window before its XEmbed info is there
   XGrabServer(display);
   container->window = XCreateWindow(display, static_cast<Window>(parent), 0, 0, std::max(width, 1u),
-                                    std::max(height, 1u), 0, CopyFromParent, InputOutput, CopyFromParent, 0,
-                                    &attributes);
+                                    std::max(height, 1u), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                    CWEventMask, &attributes);
   XChangeProperty(display, container->window, info, info, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(infoValue), 2);
   XUngrabServer(display);
@@ -125,12 +140,14 @@ X11ContainerPtr createX11Container(uint64_t parent, uint32_t width, uint32_t hei
     error = "the host's window " + hexId(parent) + " takes no child window (" + text + ")";
     return nullptr;
   }
+  container->relay.xembed = XInternAtom(display, "_XEMBED", False);
+  container->relay.container = container->window;
 
   if (loop) {
     container->loop = loop;
-    container->events = owned(new ContainerEvents(display));
+    container->events = owned(new ContainerEvents(container.get()));
     if (loop->registerEventHandler(container->events, ConnectionNumber(display)) != kResultOk) {
-      container->events->display = nullptr;
+      container->events->container = nullptr;
       container->events = nullptr;
     }
   }
@@ -142,6 +159,14 @@ uint64_t x11ContainerWindow(const X11Container& container) { return container.wi
 void resizeX11Container(X11Container& container, uint32_t width, uint32_t height) {
   XResizeWindow(container.display, container.window, std::max(width, 1u), std::max(height, 1u));
   syncTrapped(container.display);
+  drainEvents(container);
+}
+
+bool passKeyToPage(X11Container& container, bool press, const PageKey& key) {
+  if (!sendKeyToPage(container.relay, container.display, press, key)) return false;
+  const bool delivered = syncTrapped(container.display) == 0;
+  drainEvents(container);
+  return delivered;
 }
 
 } // namespace ostra

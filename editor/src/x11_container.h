@@ -4,6 +4,7 @@
 // appears). The helper's page is embedded into it.
 #pragma once
 
+#include "page_keys.h"
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <cstdint>
@@ -23,8 +24,10 @@ using X11ContainerPtr = std::unique_ptr<X11Container, X11ContainerDeleter>;
 
 // Opens $DISPLAY and makes a plain window of the given size inside `parent`,
 // marked as an XEmbed client (version 0, not mapped), and maps it itself for
-// hosts that do not embed; returns once the server has done all of it. What
-// the host sends the window is read and dropped on `loop`, when there is one.
+// hosts that do not embed; returns once the server has done all of it. On
+// `loop`, when there is one, the window passes the keys and XEmbed focus
+// messages its embedder sends on to the page embedded in it (and the page's
+// focus requests up to the embedder); the rest is read and dropped.
 // Null with a message when the display cannot be opened or `parent` takes no
 // child window. No X error reaches the host's error handler.
 X11ContainerPtr createX11Container(uint64_t parent, uint32_t width, uint32_t height,
@@ -34,5 +37,10 @@ uint64_t x11ContainerWindow(const X11Container& container);
 
 // Returns once the server has resized it (or found it gone).
 void resizeX11Container(X11Container& container, uint32_t width, uint32_t height);
+
+// A key from the host's onKeyDown/onKeyUp, sent to the page as the keyboard
+// would. False when the page does not hold the keyboard focus, the keyboard
+// has no key for it, or the page's window has gone.
+bool passKeyToPage(X11Container& container, bool press, const PageKey& key);
 
 } // namespace ostra

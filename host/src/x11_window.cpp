@@ -25,6 +25,7 @@ Display* asDisplay(void* d) { return static_cast<Display*>(d); }
 // XEmbed messages and flags
 constexpr long kEmbeddedNotify = 0;
 constexpr long kWindowActivate = 1;
+constexpr long kRequestFocus = 3;
 constexpr long kFocusIn = 4;
 constexpr long kFocusCurrent = 0;
 constexpr long kProtocolVersion = 0;
@@ -48,6 +49,21 @@ int noteError(Display* d, XErrorEvent* e)
         return 0;
     }
     return noting && noting->previous ? noting->previous(d, e) : 0;
+}
+
+// Runs `send` and waits for the server's answer; an error (the client went
+// away meanwhile) is swallowed, as a host's error trap does.
+template <class Send>
+void sendTrapped(Display* d, Send send)
+{
+    ErrorNote note;
+    note.display = d;
+    noting = &note;
+    note.previous = XSetErrorHandler(noteError);
+    send();
+    XSync(d, False);
+    XSetErrorHandler(note.previous);
+    noting = nullptr;
 }
 
 void sendXEmbed(Display* d, Window to, Atom xembed, long message, long detail, long data1, long data2)
@@ -93,11 +109,15 @@ std::unique_ptr<X11Window> X11Window::open(const std::string& title, int w, int 
                                            WhitePixel(d, screen));
     self->window = win;
     XStoreName(d, win, title.c_str());
-    // an XEmbed host learns of the editor's window from its CreateNotify
-    XSelectInput(d, win, StructureNotifyMask | (mode == EmbedMode::xembed ? SubstructureNotifyMask : 0));
+    // an XEmbed host learns of the editor's window from its CreateNotify, and
+    // passes on the keys its own window gets
+    XSelectInput(d, win,
+                 StructureNotifyMask |
+                     (mode == EmbedMode::xembed ? SubstructureNotifyMask | KeyPressMask | KeyReleaseMask : 0));
     Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, win, &deleteWindow, 1);
     self->deleteAtom = deleteWindow;
+    self->xembedAtom = XInternAtom(d, "_XEMBED", False);
     XMapWindow(d, win);
     // wait for the map, so that a child embedded at once is shown
     for (XEvent e;;) {
@@ -143,7 +163,9 @@ void X11Window::processEvents()
     while (XPending(d) > 0) {
         XEvent e;
         XNextEvent(d, &e);
-        if (e.type == ClientMessage && static_cast<unsigned long>(e.xclient.data.l[0]) == deleteAtom) {
+        if (mode == EmbedMode::xembed && e.type == ClientMessage && e.xclient.message_type == xembedAtom) {
+            handleXEmbed(e.xclient.data.l[1]);
+        } else if (e.type == ClientMessage && static_cast<unsigned long>(e.xclient.data.l[0]) == deleteAtom) {
             if (onClose)
                 onClose();
         } else if (e.type == ConfigureNotify && e.xconfigure.window == static_cast<Window>(window) &&
@@ -160,14 +182,52 @@ void X11Window::processEvents()
                    e.xdestroywindow.window == static_cast<Window>(client)) {
             // the editor went; a later one is embedded afresh
             client = 0;
+            clientFocused = false;
+        } else if (mode == EmbedMode::xembed && (e.type == KeyPress || e.type == KeyRelease) &&
+                   e.xkey.window == static_cast<Window>(window)) {
+            forwardKey(e);
         }
     }
+}
+
+// What the client asks of its embedder. Only a focus request means anything
+// here: the host has no other control to move the focus to or from.
+void X11Window::handleXEmbed(long message)
+{
+    if (message != kRequestFocus || client == 0 || !failure.empty())
+        return;
+    clientFocused = true;
+    Display* d = asDisplay(display);
+    sendTrapped(d, [&] {
+        sendXEmbed(d, static_cast<Window>(client), static_cast<Atom>(xembedAtom), kFocusIn, kFocusCurrent, 0, 0);
+    });
+}
+
+// As GtkSocket does while it holds the focus: the key goes to the client's
+// window with XSendEvent, addressed to it, with no pointer position.
+void X11Window::forwardKey(const XEvent& event)
+{
+    const XKeyEvent& key = event.xkey;
+    if (client == 0 || !clientFocused)
+        return;
+    Display* d = asDisplay(display);
+    XEvent e{};
+    e.xkey.type = key.type;
+    e.xkey.window = static_cast<Window>(client);
+    e.xkey.root = key.root;
+    e.xkey.subwindow = None;
+    e.xkey.time = key.time;
+    e.xkey.state = key.state;
+    e.xkey.keycode = key.keycode;
+    e.xkey.same_screen = True;
+    sendTrapped(d, [&] { XSendEvent(d, static_cast<Window>(client), False, NoEventMask, &e); });
 }
 
 // What a strict XEmbed host does the moment the first child appears: read its
 // _XEMBED_INFO at once (it gives up when that is missing, malformed or says
 // the client is mapped already), then tell it it is embedded, map it, give it
-// the view's size, and activate and focus it.
+// the view's size, and tell it its window is active. The keyboard focus it
+// gives only when the client asks for it.
 void X11Window::embedFirstChild(uint64_t child)
 {
     Display* d = asDisplay(display);
@@ -211,7 +271,6 @@ void X11Window::embedFirstChild(uint64_t child)
         XMapWindow(d, c);
         XResizeWindow(d, c, static_cast<unsigned>(width), static_cast<unsigned>(height));
         sendXEmbed(d, c, xembed, kWindowActivate, 0, 0, 0);
-        sendXEmbed(d, c, xembed, kFocusIn, kFocusCurrent, 0, 0);
         XSync(d, False);
         if (note.code != 0)
             problem = "X error " + std::to_string(note.code) + " while embedding window " + hex(child);

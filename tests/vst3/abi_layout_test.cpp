@@ -2,6 +2,7 @@
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/idependent.h"
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/base/keycodes.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivstattributes.h"
@@ -306,6 +307,11 @@ TEST(Abi, Constants)
         {"kChordValid", ProcessContext::kChordValid, 1 << 18},
         {"kIBSeekEnd", IBStream::kIBSeekEnd, 2},
         {"kCountCtrlNumber", 130, 130},
+        {"KEY_BACK", KEY_BACK, 1}, {"KEY_LEFT", KEY_LEFT, 11}, {"KEY_SELECT", KEY_SELECT, 17},
+        {"KEY_NUMPAD0", KEY_NUMPAD0, 24}, {"KEY_F1", KEY_F1, 40}, {"KEY_NUMLOCK", KEY_NUMLOCK, 52},
+        {"KEY_MEDIA_PLAY", KEY_MEDIA_PLAY, 59}, {"KEY_F13", KEY_F13, 65}, {"KEY_SUPER", KEY_SUPER, 77},
+        {"VKEY_FIRST_ASCII", VKEY_FIRST_ASCII, 128}, {"kShiftKey", kShiftKey, 1},
+        {"kAlternateKey", kAlternateKey, 2}, {"kCommandKey", kCommandKey, 4}, {"kControlKey", kControlKey, 8},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(c.value, c.expected) << c.name;

@@ -11,12 +11,16 @@
 #include <memory>
 #include <string>
 
+union _XEvent; // Xlib's XEvent
+
 namespace ostra::host {
 
 // How the window treats what the editor makes inside it.
 enum class EmbedMode {
     plain,  // leaves it alone, like a host that does not speak XEmbed
-    xembed, // embeds the first child as a strict XEmbed host does, and reports what it finds wrong
+    xembed, // embeds the first child as a strict XEmbed host does, and reports what it finds wrong;
+            // gives it the keyboard only as GtkSocket does: focus when it asks, and the keys that
+            // reach the host's window forwarded to it with XSendEvent
 };
 
 class X11Window {
@@ -58,14 +62,18 @@ private:
     X11Window() = default;
 
     void embedFirstChild(uint64_t child);
+    void handleXEmbed(long message);
+    void forwardKey(const ::_XEvent& key);
 
     void* display = nullptr; // Display*
     uint64_t window = 0;
     unsigned long deleteAtom = 0;
+    unsigned long xembedAtom = 0;
     int width = 0;
     int height = 0;
     EmbedMode mode = EmbedMode::plain;
     uint64_t client = 0; // the first child, while it exists
+    bool clientFocused = false; // it asked for the keyboard focus and was given it
     std::string failure;
     Steinberg::IPtr<Steinberg::Linux::IEventHandler> handler;
     Steinberg::IPtr<RunLoop> watchedLoop;

@@ -1,0 +1,31 @@
+// The editor's window is an XEmbed client of the host and, for the helper's
+// page (a GtkPlug inside it), an XEmbed embedder. An embedding host gives its
+// client the keyboard only through XSendEvent: key events and focus messages
+// sent to our window. The relay passes them on to the page as an embedder of
+// the page does, and the page's requests (focus, next/previous) up to the host.
+#pragma once
+
+#include "page_keys.h"
+
+#include <X11/Xlib.h>
+
+namespace ostra {
+
+struct XEmbedRelay {
+  Atom xembed = None;
+  Window container = None; // our window
+  Window embedder = None;  // the host's window, once it says it embeds us
+  Window page = None;      // the first window made inside ours, while it exists
+  bool active = false;     // the host's window is the active one
+  bool focused = false;    // the page holds the keyboard focus
+};
+
+// Acts on one event read from the container's connection. True when it sent
+// something: the caller syncs with its error trap (the page may be gone).
+bool relayEvent(XEmbedRelay& relay, Display* display, const XEvent& event);
+
+// Sends the key to the page as the keyboard would. False (nothing sent) when
+// the page does not hold the focus or no key of the keyboard gives the keysym.
+bool sendKeyToPage(const XEmbedRelay& relay, Display* display, bool press, const PageKey& key);
+
+} // namespace ostra
