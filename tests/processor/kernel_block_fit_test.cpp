@@ -45,7 +45,7 @@ struct Sent {
   int count;
 };
 
-constexpr int kF = 600;           // a frame inside the second host block
+constexpr int kAt = 600;           // a frame inside the second host block
 constexpr int kLast = 1024 + 500;  // in the last kernel block of the third
 constexpr int kNext = 1536;        // the start of the fourth
 
@@ -58,37 +58,37 @@ TEST_F(SeamTest, CrowdedKernelBlocksKeepEveryNote) {
     std::vector<Sent> sent;
   } const kCases[] = {
       // they fit: every entry at its frame in the host's order, as ever
-      {"64 entries", {}, points(kF, 0, 61, sameValue) + chord(1, kF), false,
-       {{1, kF, 0, 0, 61}, {2, kF, 0, 60, 1}, {2, kF, 0, 64, 1}, {2, kF, 0, 67, 1}}},
-      {"64 note-offs for keys nothing holds", {}, notes(2, kF, 0, 64), false, {{3, kF, 0, 0, 64}}},
+      {"64 entries", {}, points(kAt, 0, 61, sameValue) + chord(1, kAt), false,
+       {{1, kAt, 0, 0, 61}, {2, kAt, 0, 60, 1}, {2, kAt, 0, 64, 1}, {2, kAt, 0, 67, 1}}},
+      {"64 note-offs for keys nothing holds", {}, notes(2, kAt, 0, 64), false, {{3, kAt, 0, 0, 64}}},
       // they do not: notes first, values the kernel has are not sent, the others
       // take what the notes leave and the rest come through republication
-      {"65 points", {}, points(kF, 3, 65, awayFromDefault), false, {{1, kF, 0, 3, 64}, {1, kF, 1, 67, 1}}},
-      {"63 same-value points and a chord", {}, points(kF, 0, 63, sameValue) + chord(1, kF), false,
-       {{2, kF, 0, 60, 1}, {2, kF, 0, 64, 1}, {2, kF, 0, 67, 1}}},
-      {"328 same-value points and a chord", {}, points(kF, 0, 328, sameValue) + chord(1, kF), false,
-       {{2, kF, 0, 60, 1}, {2, kF, 0, 64, 1}, {2, kF, 0, 67, 1}}},
-      {"164 changed points and a chord", {}, points(kF, 0, 164, awayFromDefault) + chord(1, kF), false,
-       {{1, kF, 0, 0, 61}, {2, kF, 0, 60, 1}, {2, kF, 0, 64, 1}, {2, kF, 0, 67, 1}, {1, kF, 1, 61, 64},
-        {1, kF, 2, 125, 39}}},
-      {"a point behind 64 notes", {}, notes(1, kF, 0, 64) + points(kF, 40, 1, awayFromDefault), false,
-       {{2, kF, 0, 0, 64}, {1, kF, 1, 40, 1}}},
+      {"65 points", {}, points(kAt, 3, 65, awayFromDefault), false, {{1, kAt, 0, 3, 64}, {1, kAt, 1, 67, 1}}},
+      {"63 same-value points and a chord", {}, points(kAt, 0, 63, sameValue) + chord(1, kAt), false,
+       {{2, kAt, 0, 60, 1}, {2, kAt, 0, 64, 1}, {2, kAt, 0, 67, 1}}},
+      {"328 same-value points and a chord", {}, points(kAt, 0, 328, sameValue) + chord(1, kAt), false,
+       {{2, kAt, 0, 60, 1}, {2, kAt, 0, 64, 1}, {2, kAt, 0, 67, 1}}},
+      {"164 changed points and a chord", {}, points(kAt, 0, 164, awayFromDefault) + chord(1, kAt), false,
+       {{1, kAt, 0, 0, 61}, {2, kAt, 0, 60, 1}, {2, kAt, 0, 64, 1}, {2, kAt, 0, 67, 1}, {1, kAt, 1, 61, 64},
+        {1, kAt, 2, 125, 39}}},
+      {"a point behind 64 notes", {}, notes(1, kAt, 0, 64) + points(kAt, 40, 1, awayFromDefault), false,
+       {{2, kAt, 0, 0, 64}, {1, kAt, 1, 40, 1}}},
       // notes beyond the queue open the next kernel block, in their order
-      {"100 note-ons", {}, notes(1, kF, 0, 100), false, {{2, kF, 0, 0, 64}, {2, kF, 1, 64, 36}}},
+      {"100 note-ons", {}, notes(1, kAt, 0, 100), false, {{2, kAt, 0, 0, 64}, {2, kAt, 1, 64, 36}}},
       {"into the next host block", {}, notes(1, kLast, 0, 100) + notes(1, kLast + 600, 120, 1), false,
        {{2, kLast, 0, 0, 64}, {2, kLast, 1, 64, 36}, {2, kLast + 600, 0, 120, 1}}},
-      {"200 note-ons", {}, notes(1, kF, 0, 100, 2), false,
-       {{2, kF, 0, 0, 64}, {2, kF, 1, 64, 36}, {2, kF, 1, 0, 28}, {2, kF, 2, 28, 64}, {2, kF, 3, 92, 8}}},
+      {"200 note-ons", {}, notes(1, kAt, 0, 100, 2), false,
+       {{2, kAt, 0, 0, 64}, {2, kAt, 1, 64, 36}, {2, kAt, 1, 0, 28}, {2, kAt, 2, 28, 64}, {2, kAt, 3, 92, 8}}},
       // a panic: note-offs for keys that nothing holds are dropped when the notes overflow
-      {"128 note-offs", chord(1, 0), notes(2, kF, 0, 128), false,
-       {{3, kF, 0, 60, 1}, {3, kF, 0, 64, 1}, {3, kF, 0, 67, 1}}},
-      {"2048 note-offs", chord(1, 0), notes(2, kF, 0, 128, 16), false,
-       {{3, kF, 0, 60, 1}, {3, kF, 0, 64, 1}, {3, kF, 0, 67, 1}}},
-      {"a key struck in the panic", {}, notes(1, kF, 5, 1) + notes(2, kF, 0, 128), false,
-       {{2, kF, 0, 5, 1}, {3, kF, 0, 5, 1}}},
-      {"100 held keys", notes(1, 0, 0, 100), notes(2, kF, 0, 128), false, {{3, kF, 0, 0, 64}, {3, kF, 1, 64, 36}}},
-      {"note-offs that fit are all sent", chord(1, 0), notes(2, kF, 0, 64) + points(kF, 40, 1, awayFromDefault), false,
-       {{3, kF, 0, 0, 64}, {1, kF, 1, 40, 1}}},
+      {"128 note-offs", chord(1, 0), notes(2, kAt, 0, 128), false,
+       {{3, kAt, 0, 60, 1}, {3, kAt, 0, 64, 1}, {3, kAt, 0, 67, 1}}},
+      {"2048 note-offs", chord(1, 0), notes(2, kAt, 0, 128, 16), false,
+       {{3, kAt, 0, 60, 1}, {3, kAt, 0, 64, 1}, {3, kAt, 0, 67, 1}}},
+      {"a key struck in the panic", {}, notes(1, kAt, 5, 1) + notes(2, kAt, 0, 128), false,
+       {{2, kAt, 0, 5, 1}, {3, kAt, 0, 5, 1}}},
+      {"100 held keys", notes(1, 0, 0, 100), notes(2, kAt, 0, 128), false, {{3, kAt, 0, 0, 64}, {3, kAt, 1, 64, 36}}},
+      {"note-offs that fit are all sent", chord(1, 0), notes(2, kAt, 0, 64) + points(kAt, 40, 1, awayFromDefault), false,
+       {{3, kAt, 0, 0, 64}, {1, kAt, 1, 40, 1}}},
       // notes carried from a zero-sample call follow the same rules
       {"a panic in a zero-sample call", chord(1, 0), notes(2, kNext, 0, 128, 16), true,
        {{3, kNext, 0, 60, 1}, {3, kNext, 0, 64, 1}, {3, kNext, 0, 67, 1}}},
@@ -123,7 +123,9 @@ TEST_F(SeamTest, CrowdedKernelBlocksKeepEveryNote) {
 
       std::vector<uint64_t> starts = {0};
       for (uint32_t n : Seam::processFrames) starts.push_back(starts.back() + n);
-      const auto kernelFrame = [&](int hostFrame) { return (static_cast<uint64_t>(hostFrame) * 48000 + m.rate / 2) / m.rate; };
+      const auto kernelFrame = [&](int hostFrame) {
+        return (static_cast<uint64_t>(hostFrame) * 48000 + m.rate / 2) / m.rate;  // halves up
+      };
       std::size_t k = first;
       for (const Sent& r : c.sent) {
         const uint64_t at = kernelFrame(r.frame);
