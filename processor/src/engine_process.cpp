@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "event_sort.h"
+#include "kernel_block_fit.h"
 #include "kernel_trace.h"
 #include "model/param_table.h"
 #include "processor/kernel_engine.h"
@@ -14,7 +15,6 @@ namespace ostra {
 namespace {
 
 constexpr int kKernelBlock = 128;
-constexpr int kKernelQueue = 64;
 
 // The kernel carries values as single-precision floats: beyond that range a
 // value would arrive infinite and be refused for good.
@@ -96,7 +96,29 @@ int KernelEngine::republish(const bool touched[kEngineParamCount], int room) {
 }
 
 void KernelEngine::publishDirtyProductParameters(const bool touched[kEngineParamCount]) {
-  republish(touched, kKernelQueue);
+  republish(touched, kKernelQueueSlots);
+}
+
+void KernelEngine::sendPoint(const QueuedEvent& e, unsigned frame, KernelBlockFit& fit) {
+  if (e.id >= static_cast<unsigned>(kEngineParamCount)) return;
+  paramValues[e.id].store(e.value, std::memory_order_relaxed);
+  const bool kernelHasIt = e.value == publishedValues[e.id];
+  if (fit.takesValue(kernelHasIt))
+    pushProductParameter(e.id, frame, e.value, "queue");
+  else if (!kernelHasIt)
+    paramsDirty.store(true, std::memory_order_release);
+}
+
+double KernelEngine::pushNote(const QueuedEvent& e, unsigned frame) {
+  const bool on = e.type == 1;
+  const double status =
+      kernel.pushEvent(kernelHandle, on ? 2 : 3, frame, static_cast<uint32_t>(e.pitch), on ? e.value : 0.0);
+  if (status == 0 && e.pitch >= 0 && e.pitch < kKeyCount) keyHeld[e.pitch] = on;
+  return status;
+}
+
+void KernelEngine::forgetHeldKeys() {
+  for (bool& k : keyHeld) k = false;
 }
 
 void KernelEngine::sortEventsInPlace() {
@@ -160,6 +182,7 @@ void KernelEngine::failBlock(float* const* outputs, int numOutputs, int frames, 
 void KernelEngine::recoverKernel() {
   // the kernel keeps a refused queue; start its instance afresh and resend everything
   kernel.reset(kernelHandle);
+  forgetHeldKeys();
   resetProductParameterShadow();
   paramsDirty.store(true, std::memory_order_release);
 }
@@ -215,6 +238,7 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
   FILE* trace = kernelTraceFile();
   int next = 0;  // the queue is sorted: kernel blocks take its entries in turn
   while (next < eventCount && events[next].offset < 0) ++next;
+  int waiting = 0;  // notes the kernel queue had no room for, just before `next`
   for (int off = 0; off < frames; off += kKernelBlock) {
     const int n = frames - off < kKernelBlock ? frames - off : kKernelBlock;
     if (trace != nullptr) {
@@ -222,29 +246,37 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
       std::fprintf(trace, "B this=%p blk=%llu off=%d chunk=%d frames=%d events=%d\n", static_cast<const void*>(this),
                    static_cast<unsigned long long>(blk), off, n, frames, eventCount);
     }
+    const int begin = next - waiting;
+    for (int w = begin; w < next; ++w) events[w].offset = off;  // first, at frame 0
     int end = next;
     while (end < eventCount && events[end].offset < off + n) ++end;
-    // kernel queue slots that neither this block's entries nor republication take
-    int spare = kKernelQueue - (end - next);
-    spare -= republish(touched, spare);
+    KernelBlockFit fit(keyHeld);
+    for (int e = begin; e < end; ++e) fit.count(events[e]);
+    fit.settle();
+    fit.republished(republish(touched, fit.republicationRoom()));
 
-    for (; next < end; ++next) {
-      const QueuedEvent& e = events[next];
+    int kept = begin;
+    for (int i = begin; i < end; ++i) {
+      const QueuedEvent& e = events[i];
       const unsigned frame = static_cast<unsigned>(e.offset - off);
       double status = -1;
       if (e.type == 0) {
-        if (e.id < static_cast<unsigned>(kEngineParamCount)) {
-          paramValues[e.id].store(e.value, std::memory_order_relaxed);
-          pushProductParameter(e.id, frame, e.value, "queue");
-        }
+        sendPoint(e, frame, fit);
         continue;
       }
       if (e.type == kProgramEvent) {
-        spare += 1 - applyProgram(e, frame, spare + 1);  // its own slot and the spare ones
+        fit.programSent(applyProgram(e, frame, fit.programRoom()));
         continue;
       }
-      if (e.type == 1) status = kernel.pushEvent(kernelHandle, 2, frame, static_cast<uint32_t>(e.pitch), e.value);
-      if (e.type == 2) status = kernel.pushEvent(kernelHandle, 3, frame, static_cast<uint32_t>(e.pitch), 0.0);
+      if (e.type == 1 || e.type == 2) {
+        const KernelBlockFit::Note take = fit.takeNote(e);
+        if (take == KernelBlockFit::Note::Drop) continue;
+        if (take == KernelBlockFit::Note::Wait) {
+          events[kept++] = e;
+          continue;
+        }
+        status = pushNote(e, frame);
+      }
       if (trace != nullptr) {
         const int kind = e.type == 1 ? 2 : e.type == 2 ? 3 : 0;
         std::fprintf(trace, "E this=%p blk=%llu frame=%u kind=%d a=%u value=%.17g src=queue status=%g\n",
@@ -253,6 +285,9 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
       }
       if (status != 0 && status != -1) recordRealtimeDiagnostic(OSTRA_DIAG_EVENT_REJECTED, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_PROCESS);
     }
+    waiting = kept - begin;
+    if (kept < end) std::move_backward(events + begin, events + kept, events + end);
+    next = end;
     if (trace != nullptr) std::fflush(trace);
     // the offset-0 points are sent: one the kernel refused must be republished from now on
     if (off == 0)
@@ -275,7 +310,11 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
       recoverKernel();
     }
   }
-  eventCount = 0;
+  // notes still waiting open the next call, at its frame 0; the rest is done or dropped
+  if (next > waiting) std::move(events + next - waiting, events + next, events);
+  for (int w = 0; w < waiting; ++w) events[w].offset = 0;
+  eventCount = waiting;
+  carriedNotes = waiting;
 
   bool silent = true;
   for (int c = 0; c < numOutputs && silent; ++c)

@@ -134,6 +134,7 @@ bool KernelEngine::setup(double rate, int blockFrames) {
                      "product kernel instance creation failed", nullptr);
   } else {
     for (int i = 0; i < kEngineParamCount; ++i) publishedValues[i] = OSTRA_PARAMS[i].defaultPlain;
+    forgetHeldKeys();
     kernel.inputView(kernelHandle, &inputViewData, &inputViewCount);
     kernel.outputView(kernelHandle, &outputViewData, &outputViewCount);
     ready = inputViewData != nullptr && outputViewData != nullptr && outputViewCount > 255;
@@ -188,6 +189,7 @@ void KernelEngine::resetParams() {
   velocityRandomState.store(kVelocitySeed, std::memory_order_relaxed);
   resetRateAdapterState();
   if (kernelHandle != 0) kernel.reset(kernelHandle);
+  forgetHeldKeys();
   resetProductParameterShadow();
 }
 

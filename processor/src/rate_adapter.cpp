@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "event_sort.h"
+#include "kernel_block_fit.h"
 #include "processor/kernel_engine.h"
 
 namespace ostra {
@@ -196,13 +197,11 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int 
   }
   for (uint64_t done = 0; done < m;) {
     const uint64_t chunk = m - done < static_cast<uint64_t>(kKernelBlock) ? m - done : kKernelBlock;
-    int due = 0;
-    for (int e = 0; e < eventCount; ++e) {
-      const uint64_t f = kernelFrameOf(events[e].absoluteFrame);
-      if (!eventSent[e] && (f < kernelRendered + chunk)) ++due;
-    }
-    int spare = 64 - due;
-    spare -= republish(touched, spare);
+    KernelBlockFit fit(keyHeld);
+    for (int e = 0; e < eventCount; ++e)
+      if (!eventSent[e] && kernelFrameOf(events[e].absoluteFrame) < kernelRendered + chunk) fit.count(events[e]);
+    fit.settle();
+    fit.republished(republish(touched, fit.republicationRoom()));
     for (int e = 0; e < eventCount; ++e) {
       if (eventSent[e]) continue;
       uint64_t f = kernelFrameOf(events[e].absoluteFrame);
@@ -210,15 +209,14 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int 
       if (f >= kernelRendered + chunk) continue;
       const unsigned frame = static_cast<unsigned>(f - kernelRendered);
       const QueuedEvent& ev = events[e];
-      if (ev.type == 0 && ev.id < static_cast<unsigned>(kEngineParamCount)) {
-        paramValues[ev.id].store(ev.value, std::memory_order_relaxed);
-        pushProductParameter(ev.id, frame, ev.value, "queue");
+      if (ev.type == 0) {
+        sendPoint(ev, frame, fit);
       } else if (ev.type == kProgramEvent) {
-        spare += 1 - applyProgram(ev, frame, spare + 1);
-      } else if (ev.type == 1) {
-        kernel.pushEvent(kernelHandle, 2, frame, static_cast<uint32_t>(ev.pitch), ev.value);
-      } else if (ev.type == 2) {
-        kernel.pushEvent(kernelHandle, 3, frame, static_cast<uint32_t>(ev.pitch), 0.0);
+        fit.programSent(applyProgram(ev, frame, fit.programRoom()));
+      } else if (ev.type == 1 || ev.type == 2) {
+        const KernelBlockFit::Note take = fit.takeNote(ev);
+        if (take == KernelBlockFit::Note::Wait) continue;  // first in the next kernel block
+        if (take == KernelBlockFit::Note::Send) pushNote(ev, frame);
       }
       eventSent[e] = true;
     }

@@ -109,6 +109,9 @@ inline Ev point(int frame, unsigned id, double normalized) { return {frame, 0, s
 // Normalized value whose plain value is `plain` on row `id`.
 inline double normalizedFor(unsigned id, double plain) { return ostra_param_normalize(OSTRA_PARAMS[id], plain); }
 
+// Normalized value of one end of row `id`'s range, the one away from its default.
+inline double awayFromDefault(unsigned id) { return OSTRA_PARAMS[id].defaultNormalized > 0.5 ? 0.0 : 1.0; }
+
 inline void pushEvent(KernelEngine& engine, const Ev& e, int offset) {
   if (e.type == 0) engine.pushParamNormalized(static_cast<unsigned>(e.a), e.value, offset);
   if (e.type == 1) engine.pushNoteOn(e.a, e.value, offset, 0, 0);

@@ -1,7 +1,7 @@
 // A program entry as the kernel sees it: the voice's values that the kernel
 // does not have yet, at the entry's kernel frame, as many as leave room for
-// the block's later events, the rest at the start of the next kernel blocks;
-// at the host rate and through the rate adapter.
+// the block's other events (for its notes, when not all fit), the rest at the
+// start of the next kernel blocks; at the host rate and through the rate adapter.
 #include "engine_fixture.h"
 #include "model/factory_presets.h"
 
@@ -16,9 +16,13 @@ TEST_F(EngineProgram, TheVoiceLeavesRoomForTheNotesAtItsFrame) {
     double rate;
     int offset;
     uint64_t kernelFrame;  // offset x 48000 / rate
+    int notes;             // note-ons at the voice's offset, after it
   } const kCases[] = {
-      {"host rate", 48000, 100, 100},
-      {"rate adapter", 44100, 100, 109},
+      {"host rate", 48000, 100, 100, 1},
+      {"rate adapter", 44100, 100, 109, 1},
+      // no room left for values at the frame, nor for the last two notes
+      {"host rate, behind 66 notes", 48000, 100, 100, 66},
+      {"rate adapter, behind 66 notes", 44100, 100, 109, 66},
   };
   constexpr uint32_t kRow = 5;
   // the ids whose value the voice changes, in order
@@ -33,15 +37,18 @@ TEST_F(EngineProgram, TheVoiceLeavesRoomForTheNotesAtItsFrame) {
     auto engine = seamEngine();
     ASSERT_TRUE(engine->setup(c.rate, 512)) << c.name;
     ASSERT_TRUE(engine->pushProgram(kRow, c.offset)) << c.name;
-    ASSERT_TRUE(engine->pushNoteOn(60, 0.8, c.offset, 0, 0)) << c.name;
+    for (int k = 0; k < c.notes; ++k) ASSERT_TRUE(engine->pushNoteOn(40 + k, 0.8, c.offset, 0, 0)) << c.name;
     render(*engine, {}, repeatBlocks(512, 3));
 
     const std::vector<Pushed> notes = Seam::pushesOfKind(LYRANE_KERNEL_EVENT_NOTE_ON);
-    ASSERT_EQ(notes.size(), 1u) << c.name;
-    EXPECT_EQ(notes[0].at, c.kernelFrame) << c.name;
-    EXPECT_EQ(notes[0].status, 0.0) << c.name;
+    ASSERT_EQ(notes.size(), static_cast<size_t>(c.notes)) << c.name;
+    for (size_t k = 0; k < notes.size(); ++k) {
+      EXPECT_EQ(notes[k].a, 40 + k) << c.name;
+      EXPECT_EQ(notes[k].at, k < 64 ? c.kernelFrame : 128u) << c.name << " note " << notes[k].a;
+      EXPECT_EQ(notes[k].status, 0.0) << c.name << " note " << notes[k].a;
+    }
 
-    // one slot for the note: up to 63 values at the frame, in id order, the rest afterwards
+    // notes first: the values that fit beside them at the frame, in id order, the rest afterwards
     size_t atFrame = 0;
     double last[kEngineParamCount];
     bool seen[kEngineParamCount] = {};
@@ -56,7 +63,7 @@ TEST_F(EngineProgram, TheVoiceLeavesRoomForTheNotesAtItsFrame) {
       last[p.a] = p.value;
       seen[p.a] = true;
     }
-    EXPECT_EQ(atFrame, std::min<size_t>(changed.size(), 63)) << c.name;
+    EXPECT_EQ(atFrame, std::min<size_t>(changed.size(), static_cast<size_t>(std::max(64 - c.notes, 0)))) << c.name;
     for (unsigned id = 0; id < kEngineParamCount; ++id) {
       const double plain = ostra_param_to_plain(OSTRA_PARAMS[id], OSTRA_FACTORY_PRESETS[kRow].values[id]);
       EXPECT_EQ(engine->paramValue(id), plain) << c.name << " id " << id;

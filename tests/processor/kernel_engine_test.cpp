@@ -104,7 +104,7 @@ TEST_F(SeamTest, ValueSetAfterPlayingReachesTheNextKernelBlock) {
   EXPECT_EQ(engine->paramValue(kMasterLevel), 0.25);
 }
 
-TEST_F(SeamTest, ParameterRefusedByAFullKernelQueueIsSentInTheNextKernelBlock) {
+TEST_F(SeamTest, ParameterBeyondAFullKernelQueueIsSentInTheNextKernelBlock) {
   struct Case {
     const char* name;
     int offset;
@@ -118,16 +118,18 @@ TEST_F(SeamTest, ParameterRefusedByAFullKernelQueueIsSentInTheNextKernelBlock) {
     auto engine = seamEngine();
     ASSERT_TRUE(engine->setup(48000, 512)) << c.name;
     std::vector<Ev> points;
-    for (unsigned id = 3; id < 3 + 65; ++id) points.push_back(point(c.offset, id, 0.25));
+    for (unsigned id = 3; id < 3 + 65; ++id) points.push_back(point(c.offset, id, awayFromDefault(id)));
     render(*engine, points, {256});
     const std::vector<Pushed> sent = Seam::pushesOfKind(LYRANE_KERNEL_EVENT_PARAMETER);
-    ASSERT_EQ(sent.size(), 66u) << c.name;
-    for (std::size_t k = 0; k < 64; ++k) EXPECT_EQ(sent[k].status, 0.0) << c.name << " " << k;
-    EXPECT_NE(sent[64].status, 0.0) << c.name;
-    EXPECT_EQ(sent[65].a, sent[64].a) << c.name;
-    EXPECT_EQ(sent[65].at, 128u) << c.name;
-    EXPECT_EQ(sent[65].value, sent[64].value) << c.name;
-    EXPECT_EQ(sent[65].status, 0.0) << c.name;
+    ASSERT_EQ(sent.size(), 65u) << c.name;
+    for (std::size_t k = 0; k < 64; ++k) {
+      EXPECT_EQ(sent[k].at, static_cast<uint64_t>(c.offset)) << c.name << " " << k;
+      EXPECT_EQ(sent[k].status, 0.0) << c.name << " " << k;
+    }
+    EXPECT_EQ(sent[64].a, 3u + 64) << c.name;
+    EXPECT_EQ(sent[64].at, 128u) << c.name;
+    EXPECT_EQ(sent[64].value, ostra_param_to_plain(OSTRA_PARAMS[3 + 64], awayFromDefault(3 + 64))) << c.name;
+    EXPECT_EQ(sent[64].status, 0.0) << c.name;
     EXPECT_FALSE(engine->lastBlockFailed()) << c.name;
   }
 }

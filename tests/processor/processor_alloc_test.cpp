@@ -125,7 +125,8 @@ TEST(ProcessorAllocations, TheCountSeesAllocations) {
 
 // A few hundred blocks of every size up to the maximum, with notes beyond
 // the polyphony, parameter changes at many offsets, factory voices, flushes,
-// refused calls and input the engine drops.
+// refused calls, input the engine drops, and blocks with more notes and
+// points than the kernel's queue takes at once.
 TEST(ProcessorAllocations, ProcessAllocatesNothing) {
   Harness h;
   h.start(44100, 512);
@@ -155,6 +156,21 @@ TEST(ProcessorAllocations, ProcessAllocatesNothing) {
     e->addEvent(late);
     Event odd = noteOn(200, 0);  // refused by the kernel
     e->addEvent(odd);
+    if (b % 7 == 3) {
+      // a whole voice of points, and more notes at one frame than the kernel takes there
+      for (ParamID id = 0; id < static_cast<ParamID>(kEngineParamCount); ++id) addPoint(*c, id, 0, (b % 4) / 3.0);
+      for (int16 k = 0; k < 100; ++k) {
+        Event on = noteOn(static_cast<int16>(20 + k), span - 1);
+        e->addEvent(on);
+      }
+    }
+    if (b % 7 == 5)
+      for (int16 channel = 0; channel < 16; ++channel)  // a panic
+        for (int16 pitch = 0; pitch < 128; ++pitch) {
+          Event panic = noteOff(pitch, span / 3);
+          panic.noteOff.channel = channel;
+          e->addEvent(panic);
+        }
     changes.push_back(c);
     events.push_back(e);
   }

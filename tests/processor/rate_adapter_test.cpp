@@ -87,17 +87,17 @@ TEST_F(RateAdapter, EventsPlayAtTheirExactKernelFrames) {
   }
 }
 
-TEST_F(RateAdapter, ParameterRefusedAtKernelFrameZeroIsSentInTheNextKernelBlock) {
+TEST_F(RateAdapter, ParameterBeyondAFullKernelQueueAtKernelFrameZeroIsSentInTheNextKernelBlock) {
   auto engine = adapted(44100);
   std::vector<Ev> points;
-  for (unsigned id = 3; id < 3 + 65; ++id) points.push_back(point(0, id, 0.25));
+  for (unsigned id = 3; id < 3 + 65; ++id) points.push_back(point(0, id, awayFromDefault(id)));
   render(*engine, points, {512});
   const std::vector<Pushed> sent = Seam::pushesOfKind(LYRANE_KERNEL_EVENT_PARAMETER);
-  ASSERT_EQ(sent.size(), 66u);
-  EXPECT_NE(sent[64].status, 0.0);
-  EXPECT_EQ(sent[65].a, sent[64].a);
-  EXPECT_EQ(sent[65].at, 128u);
-  EXPECT_EQ(sent[65].status, 0.0);
+  ASSERT_EQ(sent.size(), 65u);
+  for (const Pushed& p : sent) EXPECT_EQ(p.status, 0.0) << "id " << p.a;
+  EXPECT_EQ(sent[63].at, 0u);
+  EXPECT_EQ(sent[64].a, 3u + 64);
+  EXPECT_EQ(sent[64].at, 128u);
 }
 
 TEST_F(RateAdapter, OneTimelineGivesTheSameOutputInEveryBlockCut) {

@@ -20,6 +20,8 @@ inline constexpr int kEngineParamCount = 164;
 inline constexpr int kEngineMaxBlockFrames = 16384;
 inline constexpr uint32_t kRealtimeRingSize = 32;
 
+class KernelBlockFit;
+
 enum BankRecallOutcome : uint32_t {
   BANK_RECALL_NONE = 0,
   BANK_RECALL_NOT_CONTAINED = 2,
@@ -155,6 +157,11 @@ class KernelEngine {
   // recordDiagnostic with the lock held
   void appendDiagnostic(unsigned code, uint8_t severity, uint8_t phase, const char* message, const char* detail);
   bool pushProductParameter(unsigned index, unsigned frame, double value, const char* source);
+  // A queued point as its kernel block's share of the kernel queue allows.
+  void sendPoint(const QueuedEvent& e, unsigned frame, KernelBlockFit& fit);
+  // A note on or off; the kernel's status.
+  double pushNote(const QueuedEvent& e, unsigned frame);
+  void forgetHeldKeys();
   // Sends changed values at frame 0, at most `room` of them; the number sent.
   int republish(const bool touched[kEngineParamCount], int room);
   // A program entry: its voice becomes the current values; those the kernel
@@ -217,7 +224,8 @@ class KernelEngine {
   QueuedEvent events[kEngineQueueCapacity];
   bool eventSent[kEngineQueueCapacity] = {};  // rate adapter: sent during the current call
   int eventCount = 0;
-  int carriedNotes = 0;  // notes kept from a flush, at the front of the queue
+  int carriedNotes = 0;  // notes kept from a flush or left over by a full kernel queue, at the front
+  bool keyHeld[128] = {};  // keys whose last note the kernel took was a note-on
   MidiOutEvent midiOut[kEngineQueueCapacity];
   int midiOutCount = 0;
 
