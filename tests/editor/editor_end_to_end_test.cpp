@@ -112,8 +112,7 @@ ChildWindow firstChild(uint64_t parent) {
   return child;
 }
 
-int screenshotColours(uint64_t window, const std::string& name) {
-  const std::string shot = std::string(LYRANE_EDITOR_TEST_OUTPUT) + "/" + name + ".png";
+int screenshotColours(uint64_t window, const std::string& shot) {
   run("/usr/bin/import -window " + std::to_string(window) + " " + shot + " 2>&1");
   return std::atoi(run("/usr/bin/convert " + shot + " -format %k info: 2>&1").c_str());
 }
@@ -123,11 +122,11 @@ constexpr int kBlankColours = 8;
 
 // The helper draws in its own time (slowly on a busy machine): the window's
 // colours once it is drawn, or its last count at the deadline.
-int awaitDrawnColours(host::RunLoop& loop, uint64_t window, const std::string& name) {
+int awaitDrawnColours(host::RunLoop& loop, uint64_t window, const std::string& shot) {
   int colours = 0;
   loop.runUntil(
       [&] {
-        colours = screenshotColours(window, name);
+        colours = screenshotColours(window, shot);
         return colours > kBlankColours;
       },
       20s);
@@ -280,7 +279,7 @@ TEST_P(EditorEndToEnd, ThePageRoundTripsThroughTheController) {
   EXPECT_NE(err.find("ostra-plugin-shell: malformed bridge message ("), std::string::npos) << err;
 
   // the real page is drawn, not only connected
-  EXPECT_GT(awaitDrawnColours(*loop, window->id(), "editor_end_to_end"), kBlankColours) << "a blank window";
+  EXPECT_GT(awaitDrawnColours(*loop, window->id(), scratch + "/page.png"), kBlankColours) << "a blank window";
 
   // a new size, within the limits, reaches the view's window at once and the helper's soon after
   ViewRect size(0, 0, 700, 500);
@@ -313,7 +312,7 @@ TEST_P(EditorEndToEnd, TheProductPageGreetsAndAsksForTheBankState) {
   // the page asks for the bank state once it has shown the hello
   ASSERT_TRUE(awaitBankStateRequest());
   EXPECT_EQ(controller->fromPage.front(), "{\"type\":\"ostra.ready\"}");
-  EXPECT_GT(awaitDrawnColours(*loop, window->id(), "editor_product_page"), kBlankColours) << "a blank window";
+  EXPECT_GT(awaitDrawnColours(*loop, window->id(), scratch + "/product_page.png"), kBlankColours) << "a blank window";
 }
 
 TEST_P(EditorEndToEnd, AttachingAgainAfterRemovedGivesANewHelperWithTheSameOrigin) {
