@@ -21,6 +21,7 @@ void OstraController::BankBridge::editParam(uint32_t id, double plain) {
   controller.EditControllerEx1::setParamNormalized(id, n);
   controller.sendParamChanged(id, n);
   controller.performEdit(id, n);
+  controller.toldHost(id, n);
   controller.endEdit(id);
 }
 

@@ -76,17 +76,16 @@ void attach(CadenceClock& clock, Linux::IRunLoop* loop) {
 } // namespace
 
 CadenceClock* startCadenceClock(CadenceCallback callback, void* context, double intervalSeconds,
-                                FUnknown* loopSource) {
+                                Linux::IRunLoop* loop) {
   if (!callback) return nullptr;
   auto* clock = new CadenceClock();
   clock->timer = owned(new ClockTimer(callback, context));
   clock->intervalMs = intervalMilliseconds(intervalSeconds);
-  FUnknownPtr<Linux::IRunLoop> own(loopSource);
   ClockRegistry& r = registry();
   std::lock_guard<std::mutex> hold(r.lock);
   r.clocks.push_back(clock);
   // a host of its own (each test host, say) keeps its clocks on its own loop
-  if (own) r.loop = own.get();
+  if (loop) r.loop = loop;
   attach(*clock, r.loop);
   return clock;
 }
@@ -104,14 +103,12 @@ void stopCadenceClock(CadenceClock* clock) {
   delete clock;
 }
 
-bool offerCadenceRunLoop(FUnknown* source) {
-  if (!source) return false;
-  FUnknownPtr<Linux::IRunLoop> loop(source);
+bool offerCadenceRunLoop(Linux::IRunLoop* loop) {
   if (!loop) return false;
   ClockRegistry& r = registry();
   std::lock_guard<std::mutex> hold(r.lock);
   if (r.clocks.empty()) return true; // held only while a clock may need it
-  r.loop = loop.get();
+  r.loop = loop;
   for (CadenceClock* clock : r.clocks) attach(*clock, r.loop);
   return true;
 }

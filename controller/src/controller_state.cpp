@@ -11,16 +11,18 @@ namespace ostra {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-void OstraController::restoreParameterValues(const double* values, const uint8_t* present) {
+bool OstraController::restoreParameterValues(const double* values, const uint8_t* present) {
+  bool changed = false;
   for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
     if (!present[id]) continue;
     const double n = ostra_param_normalize(OSTRA_PARAMS[id], values[id]);
-    if (EditControllerEx1::setParamNormalized(id, n) != kResultOk) continue;
+    if (setOwnValue(id, n)) changed = true;
     if (static_cast<int64_t>(id) == uiEchoId && n == uiEchoNormalized)
       uiEchoId = -1;
     else
       sendParamChanged(id, n);
   }
+  return changed;
 }
 
 tresult PLUGIN_API OstraController::setComponentState(IBStream* state) {
@@ -32,7 +34,8 @@ tresult PLUGIN_API OstraController::setComponentState(IBStream* state) {
   if (!parseStateJson(text.data(), text.size(), chunk)) return kResultFalse;
 
   presetState.lastStateBytes = static_cast<int64_t>(text.size());
-  restoreParameterValues(chunk.values, chunk.present);
+  // a host keeping its own copy reads the restored values again, or puts its own back
+  if (restoreParameterValues(chunk.values, chunk.present)) queueRestart(kParamValuesChanged);
   if (chunk.ccMapPresent) adoptCcMap(chunk.ccMap, true);
   bankControl.adoptRestoredPadOverrides(chunk.padsPresent ? chunk.pads : SamplerPadOverrides{});
   bankControl.sendBankState("restore", nullptr, nullptr);

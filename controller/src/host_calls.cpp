@@ -4,8 +4,11 @@
 #include "controller/ostra_controller.h"
 
 #include "base/source/runloophandler.h"
+#include "model/plugin_ids.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
+
+#include <cstdio>
 
 namespace ostra {
 
@@ -16,6 +19,9 @@ namespace {
 
 // The shortest interval every loop takes (some refuse 0): "on the next turn".
 constexpr Linux::TimerInterval kNextTurnMs = 1;
+// A host answering a program notice by setting that program does so at once;
+// a pick of the same program by hand comes later and loads the voice again.
+constexpr double kNoticeAnswerMs = 250;
 
 } // namespace
 
@@ -51,7 +57,39 @@ private:
 bool OstraController::hostCallsPending() const {
   return pendingHostCalls.foreignProgram.load(std::memory_order_acquire) >= 0 ||
          pendingHostCalls.voiceEdits.load(std::memory_order_acquire) ||
-         pendingHostCalls.restartFlags.load(std::memory_order_acquire) != 0;
+         pendingHostCalls.restartFlags.load(std::memory_order_acquire) != 0 ||
+         pendingHostCalls.programNotice.load(std::memory_order_acquire) >= 0;
+}
+
+bool OstraController::setOwnValue(uint32_t id, double value) {
+  const double before = getParamNormalized(id);
+  if (EditControllerEx1::setParamNormalized(id, value) != kResultOk) return false;
+  if (getParamNormalized(id) == before) return false;
+  untold[id] = true;
+  return true;
+}
+
+bool OstraController::admitHostValue(ParamID tag, double value) {
+  if (tag >= OSTRA_PARAM_COUNT) return true;
+  if (untold[tag] && value == hostValues[tag]) return false;
+  toldHost(tag, value);
+  return true;
+}
+
+void OstraController::toldHost(uint32_t id, double value) {
+  hostValues[id] = value;
+  untold[id] = false;
+}
+
+void OstraController::queueProgramNotice(int32_t row) {
+  pendingHostCalls.programNotice.store(row, std::memory_order_release);
+  scheduleHostCalls();
+}
+
+bool OstraController::programNoticeAnswered(int32_t row) {
+  const bool answer = row == noticedProgram && lifecycleLog.nowMs() - noticedAtMs <= kNoticeAnswerMs;
+  noticedProgram = -1; // one answer; any other program set ends the wait too
+  return answer;
 }
 
 void OstraController::queueVoiceEdits() {
@@ -68,7 +106,13 @@ void OstraController::scheduleHostCalls() {
   // another thread must not touch the host's loop: the next cadence tick delivers
   if (deliveringHostCalls || !onMainThread()) return;
   Linux::IRunLoop* loop = cadenceClockLoop(cadenceClock);
-  if (!loop) return;
+  if (!loop) {
+    if (!toldNoRunLoop)
+      std::fprintf(stderr, "ostra-plugin-shell: the host has shown no run loop yet; the edits, restarts and "
+                           "program changes it is owed wait for one\n");
+    toldNoRunLoop = true;
+    return;
+  }
   if (!hostCallTimer) hostCallTimer = new HostCallTimer(*this);
   hostCallTimer->arm(loop);
 }
@@ -77,6 +121,8 @@ void OstraController::absorbForeignProgram() {
   const int32_t row = pendingHostCalls.foreignProgram.exchange(-1, std::memory_order_acq_rel);
   if (row < 0) return;
   applyFactoryPreset(static_cast<uint32_t>(row));
+  // set on a processing thread (a MIDI program change): the host's box did not follow
+  queueProgramNotice(row);
 }
 
 void OstraController::deliverHostCalls() {
@@ -86,6 +132,7 @@ void OstraController::deliverHostCalls() {
   absorbForeignProgram();
   const bool edits = pendingHostCalls.voiceEdits.exchange(false, std::memory_order_acq_rel);
   const uint32_t flags = pendingHostCalls.restartFlags.exchange(0, std::memory_order_acq_rel);
+  const int32_t notice = pendingHostCalls.programNotice.exchange(-1, std::memory_order_acq_rel);
   // the values as they are now: a later host call may have changed some of the voice's
   if (edits) {
     for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
@@ -97,6 +144,16 @@ void OstraController::deliverHostCalls() {
   for (uint32_t bit = 1; bit != 0 && bit <= flags; bit <<= 1) {
     if ((flags & bit) && componentHandler) componentHandler->restartComponent(static_cast<int32>(bit));
   }
+  if (edits || (flags & kParamValuesChanged)) {
+    // told, or asked to read every value again
+    for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) toldHost(id, getParamNormalized(id));
+  }
+  if (notice >= 0) {
+    // the host reads the program back from its parameter, as it now stands
+    noticedProgram = notice;
+    noticedAtMs = lifecycleLog.nowMs();
+    notifyProgramListChange(static_cast<ProgramListID>(kProgramChangeParamId), notice);
+  }
   deliveringHostCalls = false;
   if (hostCallsPending()) scheduleHostCalls();
 }
@@ -105,6 +162,7 @@ void OstraController::dropHostCalls() {
   pendingHostCalls.foreignProgram.store(-1, std::memory_order_release);
   pendingHostCalls.voiceEdits.store(false, std::memory_order_release);
   pendingHostCalls.restartFlags.store(0, std::memory_order_release);
+  pendingHostCalls.programNotice.store(-1, std::memory_order_release);
   if (!hostCallTimer) return;
   hostCallTimer->disarm();
   hostCallTimer->controller = nullptr;

@@ -105,7 +105,10 @@ tresult PLUGIN_API OstraController::initialize(FUnknown* context) {
   mainThread = std::this_thread::get_id();
   captureHostIdentity(context);
 
-  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) parameters.addParameter(new OstraParameter(OSTRA_PARAMS[id]));
+  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
+    parameters.addParameter(new OstraParameter(OSTRA_PARAMS[id]));
+    hostValues[id] = getParamNormalized(id); // a host starts from the defaults it was shown
+  }
 
   String128 name;
   widenAscii("Root", name);
@@ -139,7 +142,8 @@ void OstraController::startCadenceClock() {
   if (cadenceClock) return;
   // the host context may lead to the run loop, or the one the host gave the
   // module's factory (always a CPluginFactory); if not, the clock waits for a frame's
-  cadenceClock = ostra::startCadenceClock(cadenceTick, this, kDefaultCadenceSeconds, hostContext);
+  FUnknownPtr<Linux::IRunLoop> contextLoop(hostContext);
+  cadenceClock = ostra::startCadenceClock(cadenceTick, this, kDefaultCadenceSeconds, contextLoop.get());
   if (!cadenceClockRunning(cadenceClock) && gPluginFactory != nullptr)
     offerCadenceRunLoop(static_cast<CPluginFactory*>(gPluginFactory)->getHostRunLoop());
 }
@@ -174,7 +178,11 @@ void OstraController::refreshPresetState() {
 
 tresult PLUGIN_API OstraController::setParamNormalized(ParamID tag, ParamValue value) {
   const bool main = onMainThread();
-  if (main) absorbForeignProgram(); // an earlier change from another thread comes first
+  if (main) {
+    absorbForeignProgram(); // an earlier change from another thread comes first
+    // the host's copy of a value from before a voice or state it has not heard of yet
+    if (!admitHostValue(tag, value)) return kResultOk;
+  }
   const tresult result = EditControllerEx1::setParamNormalized(tag, value);
   if (result != kResultOk) return result;
   if (tag == kProgramChangeParamId) {
@@ -186,6 +194,8 @@ tresult PLUGIN_API OstraController::setParamNormalized(ParamID tag, ParamValue v
       pendingHostCalls.foreignProgram.store(row, std::memory_order_release);
       return kResultOk;
     }
+    // a host that answers our program notice by setting that program: already loaded
+    if (programNoticeAnswered(row)) return kResultOk;
     applyFactoryPreset(static_cast<uint32_t>(row));
     return kResultOk;
   }
@@ -216,7 +226,7 @@ void OstraController::applyFactoryPreset(uint32_t row) {
 
   for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
     const double v = voice.values[id];
-    EditControllerEx1::setParamNormalized(id, v);
+    setOwnValue(id, v);
     sendParamChanged(id, v);
   }
   // the host hears of them, and restarts its values, on its next turn

@@ -40,6 +40,9 @@ public:
     if (!parent || isPlatformTypeSupported(type) != kResultTrue) return kResultFalse;
     if (isAttached() || container) return kResultFalse; // once until removed
     Linux::IRunLoop* loop = hostRunLoop();
+    // a host may show its loop only here: the controller's clock and what it
+    // owes the host run on it from now on, whether or not our window opens
+    offerCadenceRunLoop(loop);
     EditorSurface surface;
     surface.width = static_cast<uint32_t>(std::max(0, rect.getWidth()));
     surface.height = static_cast<uint32_t>(std::max(0, rect.getHeight()));
@@ -61,11 +64,7 @@ public:
     }
 
     stopTimer();
-    if (controller) {
-      cadenceTimer = startCadenceClock(tickController, controller.get(), kDefaultCadenceSeconds);
-      // this timer, and any clock still waiting for a loop, run on the frame's
-      offerCadenceRunLoop(loop);
-    }
+    if (controller) cadenceTimer = startCadenceClock(tickController, controller.get(), kDefaultCadenceSeconds, loop);
     return CPluginView::attached(parent, type);
   }
 
@@ -104,7 +103,8 @@ public:
   std::shared_ptr<WebView> currentWebView() const { return webView; }
 
 private:
-  // The frame's run loop; else the one the host gave the factory.
+  // The frame's run loop; else the one the host gave the factory. Whatever the
+  // frame answers is the loop itself: it is never queried again.
   Linux::IRunLoop* hostRunLoop() {
     if (plugFrame) {
       FUnknownPtr<Linux::IRunLoop> loop(plugFrame);

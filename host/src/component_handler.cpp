@@ -25,6 +25,8 @@ tresult PLUGIN_API ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValu
     if (!admit("performEdit"))
         return kResultFalse;
     edits.push_back({EditRecord::Kind::Perform, id, valueNormalized});
+    if (listener)
+        listener->edited(id, valueNormalized);
     return kResultOk;
 }
 
@@ -41,6 +43,8 @@ tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
     if (!admit("restartComponent"))
         return kResultFalse;
     restarts.push_back(flags);
+    if (listener)
+        listener->restarted(flags);
     return kResultOk;
 }
 
@@ -75,9 +79,14 @@ tresult PLUGIN_API ComponentHandler::notifyUnitSelection(Vst::UnitID /*unitId*/)
     return kResultOk;
 }
 
-tresult PLUGIN_API ComponentHandler::notifyProgramListChange(Vst::ProgramListID listId, int32 /*programIndex*/)
+tresult PLUGIN_API ComponentHandler::notifyProgramListChange(Vst::ProgramListID listId, int32 programIndex)
 {
+    if (!admit("notifyProgramListChange"))
+        return kResultFalse;
     programListChanges.push_back(listId);
+    changedPrograms.push_back(programIndex);
+    if (listener)
+        listener->programListChanged(listId, programIndex);
     return kResultOk;
 }
 

@@ -15,9 +15,14 @@ tresult PLUGIN_API PlugFrame::resizeView(IPlugView* view, ViewRect* newSize)
 
 tresult PlugFrame::queryExtra(const TUID _iid, void** obj)
 {
-    if (runLoop && FUnknownPrivate::iidEqual(_iid, Linux::IRunLoop::iid))
-        return runLoop->queryInterface(_iid, obj);
-    return kNoInterface;
+    if (!FUnknownPrivate::iidEqual(_iid, Linux::IRunLoop::iid))
+        return kNoInterface;
+    if (handed) {
+        handed->addRef();
+        *obj = handed;
+        return kResultOk;
+    }
+    return runLoop ? runLoop->queryInterface(_iid, obj) : kNoInterface;
 }
 
 } // namespace ostra::host

@@ -1,11 +1,13 @@
 #include "host/plugin_instance.h"
 
 #include "host/memory_stream.h"
+#include "host/uncounted_run_loop.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ostra::host {
 
@@ -30,19 +32,39 @@ bool refused(tresult result)
 
 } // namespace
 
-PluginInstance::PluginInstance()
+// The host's GUI thread coming round on its loop.
+class PluginInstance::GuiTurn : public RefCounted<Linux::ITimerHandler> {
+public:
+    explicit GuiTurn(PluginInstance& owner) : instance(owner) {}
+    void PLUGIN_API onTimer() override { instance.guiTurn(); }
+
+private:
+    PluginInstance& instance;
+};
+
+namespace {
+
+// How often the host's GUI thread comes round.
+constexpr Linux::TimerInterval kGuiTurnMs = 5;
+
+} // namespace
+
+PluginInstance::PluginInstance(const HostBehaviour& how)
     : loop(owned(new RunLoop())),
-      host(owned(new HostApplication(u"lyrane-host", loop))),
+      host(owned(new HostApplication(u"lyrane-host", how.loopOnlyThroughFrame ? nullptr : loop.get()))),
       handler(owned(new ComponentHandler())),
-      frame(owned(new PlugFrame(loop))),
+      frame(owned(new PlugFrame(loop, how.loopOnlyThroughFrame ? UncountedRunLoop::over(loop) : nullptr))),
       outChanges(owned(new ParameterChanges())),
-      outEvents(owned(new EventList()))
+      outEvents(owned(new EventList())),
+      behaviour(how),
+      hostChanges(owned(new ParameterChanges()))
 {
 }
 
-std::unique_ptr<PluginInstance> PluginInstance::create(Module& module, const ClassRecord& cls, std::string& error)
+std::unique_ptr<PluginInstance> PluginInstance::create(Module& module, const ClassRecord& cls, std::string& error,
+                                                       const HostBehaviour& behaviour)
 {
-    std::unique_ptr<PluginInstance> instance(new PluginInstance());
+    std::unique_ptr<PluginInstance> instance(new PluginInstance(behaviour));
     if (!instance->initialize(module, cls, error))
         return nullptr;
     return instance;
@@ -56,7 +78,7 @@ bool PluginInstance::initialize(Module& module, const ClassRecord& cls, std::str
         return false;
     }
     factory3 = FUnknownPtr<IPluginFactory3>(factory);
-    if (factory3)
+    if (factory3 && !behaviour.loopOnlyThroughFrame)
         factory3->setHostContext(static_cast<IHostApplication*>(host.get()));
 
     IPtr<FUnknown> created = createFromFactory(factory, cls.cid, IComponent::iid);
@@ -120,12 +142,89 @@ bool PluginInstance::initialize(Module& module, const ClassRecord& cls, std::str
         state->rewind();
         handler->whileLocked([&] { return edit->setComponentState(state); });
     }
+    findProgramParameter();
+    handler->listen(this);
+    if (behaviour.keepsParameterCopy)
+        copy.attach(edit);
+    if (behaviour.keepsParameterCopy || behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::nextTurn) {
+        gui = owned(new GuiTurn(*this));
+        loop->registerTimer(gui, kGuiTurnMs);
+    }
     return true;
+}
+
+void PluginInstance::findProgramParameter()
+{
+    for (int32 i = 0; i < edit->getParameterCount(); ++i) {
+        ParameterInfo info{};
+        if (edit->getParameterInfo(i, info) == kResultOk && (info.flags & ParameterInfo::kIsProgramChange)) {
+            programParam = info.id;
+            programSteps = info.stepCount;
+            return;
+        }
+    }
+}
+
+ParamValue PluginInstance::programValue(long program) const
+{
+    return programSteps > 0 ? static_cast<ParamValue>(program) / programSteps : 0.;
+}
+
+bool PluginInstance::selectProgram(long program)
+{
+    if (!edit || programParam == kNoParamId || program < 0 || program > programSteps)
+        return false;
+    boxProgram = program;
+    const ParamValue v = programValue(program);
+    handler->whileLocked([&] { return edit->setParamNormalized(programParam, v); });
+    std::lock_guard<std::mutex> hold(programPointLock);
+    programPoints.push_back(v);
+    return true;
+}
+
+void PluginInstance::edited(ParamID id, ParamValue value)
+{
+    if (behaviour.keepsParameterCopy)
+        copy.edited(id, value);
+}
+
+void PluginInstance::restarted(int32 flags)
+{
+    if (behaviour.keepsParameterCopy && (flags & kParamValuesChanged))
+        copy.reread();
+}
+
+void PluginInstance::programListChanged(ProgramListID /*listId*/, int32 /*programIndex*/)
+{
+    // the box names the program the parameter now holds
+    if (programParam == kNoParamId)
+        return;
+    boxProgram = std::lround(edit->getParamNormalized(programParam) * programSteps);
+    if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::atOnce)
+        handler->whileLocked([&] { return edit->setParamNormalized(programParam, programValue(boxProgram)); });
+    else if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::nextTurn)
+        answerDue = true;
+}
+
+void PluginInstance::guiTurn()
+{
+    ++turns;
+    if (!edit)
+        return;
+    if (answerDue) {
+        answerDue = false;
+        handler->whileLocked([&] { return edit->setParamNormalized(programParam, programValue(boxProgram)); });
+    }
+    if (behaviour.keepsParameterCopy)
+        handler->whileLocked([&] { return copy.writeBack(); });
 }
 
 PluginInstance::~PluginInstance()
 {
     stop();
+    if (gui)
+        loop->unregisterTimer(gui);
+    handler->listen(nullptr);
     if (edit)
         edit->setComponentHandler(nullptr);
     if (componentToController)
@@ -246,6 +345,25 @@ tresult PluginInstance::process(int32 numSamples, ParameterChanges* changes, Eve
     outChanges->clear();
     outEvents->clear();
 
+    // what the host itself has for the processor: its program pick, and what its copy heard
+    std::vector<ParamValue> programs;
+    {
+        std::lock_guard<std::mutex> hold(programPointLock);
+        programs.swap(programPoints);
+    }
+    if (!programs.empty() || copy.hasPoints()) {
+        if (!changes) {
+            hostChanges->clear();
+            changes = hostChanges;
+        }
+        int32 index = 0;
+        for (ParamValue v : programs) {
+            if (IParamValueQueue* queue = changes->addParameterData(programParam, index))
+                queue->addPoint(0, v, index);
+        }
+        copy.takePoints(*changes);
+    }
+
     ProcessData data;
     data.processMode = kRealtime;
     data.symbolicSampleSize = kSample32;
@@ -297,6 +415,8 @@ bool PluginInstance::saveState(PluginState& state, std::string& error)
     }
     state.component = componentStream->text();
     state.controller.clear();
+    state.program = boxProgram;
+    state.parameters = behaviour.keepsParameterCopy ? copy.values() : std::vector<HostParameterCopy::Value>();
     if (edit && !singleComponent) {
         IPtr<MemoryStream> controllerStream = owned(new MemoryStream());
         const tresult result = edit->getState(controllerStream);
@@ -311,6 +431,13 @@ bool PluginInstance::saveState(PluginState& state, std::string& error)
 
 bool PluginInstance::restoreState(const PluginState& state, std::string& error)
 {
+    boxProgram = state.program;
+    if (behaviour.reappliesProgramOnLoad && edit && programParam != kNoParamId && state.program >= 0)
+        handler->whileLocked([&] { return edit->setParamNormalized(programParam, programValue(state.program)); });
+    if (behaviour.keepsParameterCopy) {
+        for (const HostParameterCopy::Value& v : state.parameters)
+            copy.set(v.first, v.second);
+    }
     IPtr<MemoryStream> componentStream = owned(new MemoryStream(state.component));
     if (comp->setState(componentStream) != kResultOk) {
         error = "the processor refused the saved state";

@@ -75,8 +75,6 @@ TEST(CadenceClock, WaitsForARunLoopAndStopsForGood) {
   CadenceClock* clock = startCadenceClock(count, &ticks, 0);
   EXPECT_FALSE(cadenceClockRunning(clock));
 
-  IPtr<host::HostApplication> noLoop = owned(new host::HostApplication());
-  EXPECT_FALSE(offerCadenceRunLoop(static_cast<Vst::IHostApplication*>(noLoop.get())));
   EXPECT_FALSE(offerCadenceRunLoop(nullptr));
   EXPECT_FALSE(cadenceClockRunning(clock));
 
@@ -125,8 +123,7 @@ TEST_F(ControllerWithoutRunLoopTest, ClockWaitsForTheEditorFrame) {
   EXPECT_FALSE(cadenceClockRunning(controller->cadence()));
   EXPECT_EQ(loop->timerCount(), 0u);
 
-  IPtr<host::PlugFrame> frame = owned(new host::PlugFrame(loop));
-  EXPECT_TRUE(offerCadenceRunLoop(frame.get()));
+  EXPECT_TRUE(offerCadenceRunLoop(loop.get()));
   EXPECT_TRUE(cadenceClockRunning(controller->cadence()));
   EXPECT_EQ(loop->timerCount(), 1u);
 

@@ -4,12 +4,16 @@
 // callback that would have waited for that lock.
 #include "controller_fixture.h"
 
+#include "host/uncounted_run_loop.h"
 #include "model/cc_map.h"
 #include "model/factory_presets.h"
-#include "host/plug_frame.h"
 #include "model/plugin_ids.h"
+#include "model/state_document.h"
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace Steinberg;
@@ -110,23 +114,186 @@ TEST_F(ControllerTest, ProgramChangesFromAnotherThreadsApplyOnTheNextTurn) {
   EXPECT_GE(peer->with(kMsgPresetLoaded).size(), 1u);
 }
 
+std::string stateWithValue(uint32_t id, double plain) {
+  double values[OSTRA_PARAM_COUNT];
+  for (uint32_t i = 0; i < OSTRA_PARAM_COUNT; ++i) values[i] = OSTRA_PARAMS[i].defaultPlain;
+  values[id] = plain;
+  return writeStateJson(values, -1, nullptr, 0, 0, nullptr, nullptr, nullptr);
+}
+
+TEST_F(ControllerTest, ARestoredStateHasTheHostReadItsValuesAgain) {
+  struct Case {
+    const char* name;
+    std::string state;
+    std::vector<int32> restarts;
+  } const kCases[] = {
+      {"a value changed", stateWithValue(1, 6), {kParamValuesChanged}},
+      {"the same values", stateWithValue(1, 6), {}},
+  };
+  for (const Case& c : kCases) {
+    handler->restarts.clear();
+    IPtr<host::MemoryStream> in = owned(new host::MemoryStream(c.state));
+    EXPECT_EQ(handler->whileLocked([&] { return controller->setComponentState(in); }), kResultOk) << c.name;
+    EXPECT_TRUE(handler->restarts.empty()) << c.name;
+    deliverQueued();
+    EXPECT_EQ(handler->restarts, c.restarts) << c.name;
+  }
+}
+
+// Program changes the host did not make itself reach its program box; its
+// own picks, and what it answers, do not come back to it.
+TEST_F(ControllerTest, TheHostHearsOfProgramChangesItDidNotMake) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    int32 program;
+    bool announced; // through notifyProgramListChange
+  } const kCases[] = {
+      {"the page's voice list", [this] { send(R"({"type":"ostra.loadFactoryPreset","id":"mark-i-rom1a-12"})"); },
+       11, true},
+      {"the host's own pick",
+       [this] { handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, 4.0 / 63); }); },
+       4, false},
+      {"a processing thread",
+       [this] { std::thread([this] { controller->setParamNormalized(kProgramChangeParamId, 7.0 / 63); }).join(); },
+       7, true},
+  };
+  for (const Case& c : kCases) {
+    deliverQueued();
+    handler->programListChanges.clear();
+    handler->changedPrograms.clear();
+    handler->restarts.clear();
+    c.change();
+    deliverQueued();
+    EXPECT_TRUE(handler->callbacksUnderLock.empty()) << c.name;
+    const std::vector<int32> announced = c.announced ? std::vector<int32>{c.program} : std::vector<int32>{};
+    EXPECT_EQ(handler->changedPrograms, announced) << c.name;
+    EXPECT_EQ(handler->programListChanges.size(), announced.size()) << c.name;
+    for (ProgramListID list : handler->programListChanges)
+      EXPECT_EQ(list, static_cast<ProgramListID>(kProgramChangeParamId)) << c.name;
+    // hosts read the program back from its parameter
+    EXPECT_EQ(std::lround(controller->getParamNormalized(kProgramChangeParamId) * 63), c.program) << c.name;
+    EXPECT_EQ(handler->restarts, std::vector<int32>{kParamValuesChanged}) << c.name;
+  }
+}
+
+// A host may answer the notice by setting the program it just read: that
+// loads nothing again and is not announced again. A later pick of the same
+// program loads the voice again.
+TEST_F(ControllerTest, AHostAnsweringTheNoticeStartsNoLoop) {
+  struct Answer : host::HandlerListener {
+    OstraController* controller = nullptr;
+    host::ComponentHandler* handler = nullptr;
+    bool inside = false;
+    void edited(ParamID, ParamValue) override {}
+    void restarted(int32) override {}
+    void programListChanged(ProgramListID, int32 program) override {
+      if (inside)
+        handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, program / 63.0); });
+    }
+  } answer;
+  answer.controller = controller;
+  answer.handler = handler;
+  handler->listen(&answer);
+  const auto feedback = static_cast<ParamID>(ostraParamIndexForPath("voice.feedback"));
+  const auto hostSets = [this](double value) {
+    handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, value); });
+  };
+  struct Case {
+    const char* name;
+    bool inside;        // the host answers from inside the notice
+    int waitMs;         // before the host's own set, after the page's edit
+    bool loadedAgain;   // the page's edit lost to the voice
+  } const kCases[] = {
+      {"answered inside the notice", true, -1, false},
+      {"answered on the host's next turn", false, 0, false},
+      {"picked again later by hand", false, 400, true},
+  };
+  for (const Case& c : kCases) {
+    answer.inside = c.inside;
+    send(R"({"type":"ostra.loadFactoryPreset","id":"mark-i-rom1a-12"})");
+    deliverQueued();
+    handler->edits.clear();
+    handler->programListChanges.clear();
+    send(R"({"type":"ostra.setParam","path":"voice.feedback","value":2})");
+    if (c.waitMs >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.waitMs));
+      hostSets(11 / 63.0);
+    }
+    deliverQueued();
+    EXPECT_TRUE(handler->programListChanges.empty()) << c.name;
+    EXPECT_EQ(editsOf(Kind::Perform), c.loadedAgain ? 1u + 164u : 1u) << c.name;
+    EXPECT_EQ(controller->getParamNormalized(feedback) == OSTRA_FACTORY_PRESETS[11].values[feedback], c.loadedAgain)
+        << c.name;
+    EXPECT_TRUE(handler->callbacksUnderLock.empty()) << c.name;
+  }
+  handler->listen(nullptr);
+}
+
+// A host that writes its own copy back before it has heard of a voice does
+// not undo the voice; what it sets otherwise still wins.
+TEST_F(ControllerTest, AHostsOldValuesDoNotUndoAVoiceItHasNotHeardOf) {
+  const auto algorithm = static_cast<ParamID>(ostraParamIndexForPath("voice.algorithm"));
+  const double voice = OSTRA_FACTORY_PRESETS[10].values[algorithm];
+  const double before = controller->getParamNormalized(algorithm);
+  ASSERT_NE(voice, before);
+  const double other = 3.0 / 31;
+  ASSERT_NE(other, voice);
+  struct Case {
+    const char* name;
+    double written;  // by the host, after the voice and before its turn
+    double result;   // the controller's value and what the host is told
+  } const kCases[] = {
+      {"its old value", before, voice},
+      {"a value of its own", other, other},
+  };
+  for (const Case& c : kCases) {
+    handler->whileLocked([&] { return controller->setParamNormalized(algorithm, before); });
+    deliverQueued();
+    handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, 10.0 / 63); });
+    EXPECT_TRUE(controller->hostUntold(algorithm)) << c.name;
+    handler->edits.clear();
+    handler->whileLocked([&] { return controller->setParamNormalized(algorithm, c.written); });
+    EXPECT_EQ(controller->getParamNormalized(algorithm), c.result) << c.name;
+    deliverQueued();
+    EXPECT_FALSE(controller->hostUntold(algorithm)) << c.name;
+    ASSERT_EQ(editsOf(Kind::Perform), 164u) << c.name;
+    EXPECT_EQ(handler->edits[3 * algorithm + 1].value, c.result) << c.name;
+  }
+  // once told, its old value is a change like any other
+  handler->whileLocked([&] { return controller->setParamNormalized(algorithm, before); });
+  EXPECT_EQ(controller->getParamNormalized(algorithm), before);
+}
+
 class HostCallsWithoutRunLoop : public ControllerTest {
 protected:
   void SetUp() override { start(static_cast<IHostApplication*>(bare.get())); }
   IPtr<host::HostApplication> bare = owned(new host::HostApplication());
 };
 
+// The loop may be a counted object, or one that answers no query and counts
+// nothing (offered only once a view is attached): either is used as handed.
 TEST_F(HostCallsWithoutRunLoop, HostCallsWaitForARunLoop) {
+  testing::internal::CaptureStderr();
   controller->setParamNormalized(kProgramChangeParamId, 2.0 / 63);
+  std::thread([this] { controller->setParamNormalized(kProgramChangeParamId, 5.0 / 63); }).join();
+  controller->setParamNormalized(kProgramChangeParamId, 5.0 / 63);
   loop->runFor(std::chrono::milliseconds(40));
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(handler->edits.empty());
   EXPECT_TRUE(controller->hostCallsPending());
+  // said once, not for every change that waits
+  EXPECT_EQ(countOf(err, "ostra-plugin-shell: "), 1u) << err;
+  EXPECT_NE(err.find("no run loop"), std::string::npos) << err;
 
-  IPtr<host::PlugFrame> frame = owned(new host::PlugFrame(loop));
-  ASSERT_TRUE(offerCadenceRunLoop(frame.get()));
+  host::UncountedRunLoop* handed = host::UncountedRunLoop::over(loop);
+  ASSERT_TRUE(offerCadenceRunLoop(handed));
   deliverQueued();
+  EXPECT_EQ(handed->queries(), 0);
   EXPECT_EQ(editsOf(Kind::Perform), 164u);
   EXPECT_EQ(handler->restarts, std::vector<int32>{kParamValuesChanged});
+  EXPECT_EQ(handler->changedPrograms, std::vector<int32>{5}); // the processing thread's
+  EXPECT_EQ(cadenceClockLoop(controller->cadence()), handed);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "editor_fixture.h"
 #include "plugin_view.h"
 
+#include "controller/cadence_clock.h"
 #include "editor/diagnostics_bridge.h"
+#include "host/uncounted_run_loop.h"
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,43 @@ TEST_F(PluginViewTest, AnAttachWithoutAWindowFailsCleanly) {
   controller->handleBridgeMessage(ready.data(), ready.size());
   EXPECT_EQ(delivered, 1);
   EXPECT_EQ(view->removed(), kResultOk);
+}
+
+// Some hosts show their run loop only through the view's frame, as one
+// object that answers no query and counts nothing: the controller's clock
+// takes it as it is at the attach, whether or not the window can be made.
+// (No other controller here: its clock would already know a loop.)
+TEST(PluginViewRunLoop, AnAttachHandsTheFramesLoopToTheControllerAsItIs) {
+  char pattern[] = "/tmp/lyrane-view-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(pattern));
+  const std::string uiRoot = pattern;
+  IPtr<host::HostApplication> bare = owned(new host::HostApplication());
+  IPtr<OstraController> own = owned(new OstraController());
+  ASSERT_EQ(own->initialize(static_cast<Vst::IHostApplication*>(bare.get())), kResultOk);
+  EXPECT_FALSE(cadenceClockRunning(own->cadence()));
+  IPtr<host::RunLoop> hostLoop = owned(new host::RunLoop());
+  host::UncountedRunLoop* handed = host::UncountedRunLoop::over(hostLoop);
+  IPtr<IPlugView> ownView = owned(createEditorView(own, {uiRoot, "/nonexistent/lyrane-webview"}));
+  ASSERT_TRUE(ownView);
+  ownView->setFrame(owned(new host::PlugFrame(nullptr, handed)));
+
+  const char* display = std::getenv("DISPLAY");
+  const std::string displayBefore = display ? display : "";
+  ::unsetenv("DISPLAY");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ownView->attached(reinterpret_cast<void*>(uintptr_t{0x1234}), kPlatformTypeX11EmbedWindowID),
+            kResultFalse);
+  testing::internal::GetCapturedStderr();
+  if (display) ::setenv("DISPLAY", displayBefore.c_str(), 1);
+
+  EXPECT_EQ(cadenceClockLoop(own->cadence()), handed);
+  EXPECT_EQ(handed->queries(), 0);
+  EXPECT_EQ(hostLoop->timerCount(), 1u);
+  EXPECT_EQ(ownView->removed(), kResultOk);
+  ownView = nullptr;
+  own->terminate();
+  EXPECT_EQ(hostLoop->timerCount(), 0u);
+  std::filesystem::remove_all(uiRoot);
 }
 
 TEST_F(PluginViewTest, NoUiFolderMeansNoEditor) {

@@ -2,8 +2,10 @@
 #include "host/host_application.h"
 #include "host/memory_stream.h"
 #include "host/messages.h"
+#include "host/plug_frame.h"
 #include "host/process_buffers.h"
 #include "host/run_loop.h"
+#include "host/uncounted_run_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,36 @@ TEST(RunLoop, RunsDescriptorHandlersAndTimers)
     EXPECT_EQ(ticker->ticks, ticks);
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+// The loop as some hosts hand it: no query answered, no reference counted,
+// reached through the frame; its timers run on the RunLoop beneath.
+TEST(UncountedRunLoop, AnswersNoQueryCountsNothingAndRunsTimers)
+{
+    IPtr<RunLoop> loop = owned(new RunLoop());
+    UncountedRunLoop* handed = UncountedRunLoop::over(loop);
+    EXPECT_EQ(UncountedRunLoop::over(loop), handed) << "one object for one loop";
+    for (const FUID* iid : {&Linux::IRunLoop::iid, &FUnknown::iid}) {
+        void* obj = handed;
+        EXPECT_EQ(handed->queryInterface(iid->toTUID(), &obj), kNoInterface);
+        EXPECT_EQ(obj, nullptr);
+    }
+    EXPECT_EQ(handed->queries(), 2);
+    EXPECT_EQ(handed->addRef(), 1u);
+    EXPECT_EQ(handed->release(), 1u);
+    EXPECT_EQ(handed->release(), 1u);
+
+    IPtr<PlugFrame> frame = owned(new PlugFrame(nullptr, handed));
+    FUnknownPtr<Linux::IRunLoop> fromFrame(static_cast<IPlugFrame*>(frame.get()));
+    EXPECT_EQ(fromFrame.get(), handed);
+    IPtr<PlugFrame> plain = owned(new PlugFrame(nullptr));
+    EXPECT_FALSE(FUnknownPtr<Linux::IRunLoop>(static_cast<IPlugFrame*>(plain.get())));
+
+    IPtr<Ticker> ticker = owned(new Ticker());
+    EXPECT_EQ(handed->registerTimer(ticker, 1), kResultTrue);
+    EXPECT_TRUE(loop->runUntil([&] { return ticker->ticks >= 2; }, std::chrono::milliseconds(2000)));
+    EXPECT_EQ(handed->unregisterTimer(ticker), kResultTrue);
+    EXPECT_EQ(loop->timerCount(), 0u);
 }
 
 namespace {

@@ -220,7 +220,9 @@ TEST_F(BundleTest, StateValuesBeyondTheirRangeActAsTheNearestBound) {
   const auto restore = [&](const std::string& component, Restored& out) {
     std::unique_ptr<host::PluginInstance> instance = host::PluginInstance::create(*module, processorClass, error);
     ASSERT_TRUE(instance) << error;
-    ASSERT_TRUE(instance->restoreState({component, ""}, error)) << error;
+    host::PluginState state;
+    state.component = component;
+    ASSERT_TRUE(instance->restoreState(state, error)) << error;
     ASSERT_TRUE(instance->saveState(out.saved, error)) << error;
     for (ParamID id = 0; id < 164; ++id) out.normalized.push_back(instance->controller()->getParamNormalized(id));
     ASSERT_TRUE(instance->start(44100, 512, error)) << error;

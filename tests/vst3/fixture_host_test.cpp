@@ -224,7 +224,8 @@ TEST_F(FixtureTest, StateTravelsToANewInstance)
     ASSERT_EQ(second->process(32, nullptr, events), kResultOk);
     EXPECT_EQ(second->output(0, 0)[0], 0.8f * fixture::kNoteLevel);
 
-    PluginState broken{"nonsense", ""};
+    PluginState broken;
+    broken.component = "nonsense";
     EXPECT_FALSE(second->restoreState(broken, error));
     EXPECT_FALSE(error.empty());
 }

@@ -35,6 +35,7 @@ struct PendingHostCalls {
   std::atomic<int32_t> foreignProgram{-1}; // a row set from another thread, not yet applied
   std::atomic<bool> voiceEdits{false};     // the edits of the voice applied last
   std::atomic<uint32_t> restartFlags{0};   // restartComponent flags, each delivered on its own
+  std::atomic<int32_t> programNotice{-1};  // a program the host did not pick itself, for its program box
 };
 
 class OstraController : public Steinberg::Vst::EditControllerEx1,
@@ -124,6 +125,8 @@ public:
   // tick) or before a gesture of the page's, never from inside a host's call.
   void deliverHostCalls();
   bool hostCallsPending() const;
+  // Whether the host has yet to hear of a value the controller set on its own.
+  bool hostUntold(uint32_t id) const { return id < OSTRA_PARAM_COUNT && untold[id]; }
 
   // Page bridge
   void sendHello();
@@ -161,6 +164,20 @@ private:
   // Applies a program change that another thread set (main thread).
   void absorbForeignProgram();
   void dropHostCalls();
+  // A value the controller sets on its own (a voice, a restored state): the
+  // host is told on its next turn. True when the value changed.
+  bool setOwnValue(uint32_t id, double value);
+  // A host's set of a parameter (main thread): false when it only repeats the
+  // value the host held before the controller changed it on its own, its copy
+  // coming back before it has heard of the change.
+  bool admitHostValue(Steinberg::Vst::ParamID tag, double value);
+  // The host was told of this value with performEdit.
+  void toldHost(uint32_t id, double value);
+  // The host's program box follows a program it did not pick: the page's, or
+  // one set from another thread.
+  void queueProgramNotice(int32_t row);
+  // A host's program set that only answers the notice just sent.
+  bool programNoticeAnswered(int32_t row);
 
   // Page dispatch steps.
   void handleSubscribe(const BridgeMessage& message);
@@ -178,8 +195,8 @@ private:
   void adoptLifecycleName(const char* bytes, size_t length);
   void recordHostChange(DiagnosticLifecycleKind kind, const HostFacts& previous);
 
-  // Applies a decoded state document's values, CC map and pads (component or page).
-  void restoreParameterValues(const double* values, const uint8_t* present);
+  // Sets the values a decoded state document holds; true when one changed.
+  bool restoreParameterValues(const double* values, const uint8_t* present);
   // The state document of the current values (page "ostra.getState").
   std::string currentStateJson() const;
   std::string controllerStateJson() const;
@@ -214,6 +231,14 @@ private:
   std::thread::id mainThread = std::this_thread::get_id();
   HostCallTimer* hostCallTimer = nullptr; // one reference, while the controller lives
   bool deliveringHostCalls = false;
+  bool toldNoRunLoop = false;
+  // What the host was last seen to hold of each parameter, and which values
+  // the controller has set on its own since (main thread).
+  double hostValues[OSTRA_PARAM_COUNT] = {};
+  bool untold[OSTRA_PARAM_COUNT] = {};
+  // The program last reported for the host's program box, and when.
+  int32_t noticedProgram = -1;
+  double noticedAtMs = 0;
 };
 
 // Validator host by substring of the host's name (HostValidator values).

@@ -23,6 +23,17 @@ struct EditRecord {
     Steinberg::Vst::ParamValue value; // Perform only
 };
 
+// What a host does with the controller's reports besides recording them.
+class HandlerListener {
+public:
+    virtual void edited(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) = 0;
+    virtual void restarted(Steinberg::int32 flags) = 0;
+    virtual void programListChanged(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex) = 0;
+
+protected:
+    ~HandlerListener() = default;
+};
+
 class ComponentHandler
     : public RefCounted<Steinberg::Vst::IComponentHandler, Steinberg::Vst::IComponentHandler2,
                         Steinberg::Vst::IUnitHandler> {
@@ -55,12 +66,16 @@ public:
         return call();
     }
 
+    // Told of every edit, restart and program-list change it admits; null for none.
+    void listen(HandlerListener* to) { listener = to; }
+
     // Callbacks that arrived while the lock was held, by name ("performEdit").
     std::vector<std::string> callbacksUnderLock;
     std::vector<EditRecord> edits;
     std::vector<Steinberg::int32> restarts;
     std::vector<std::string> editorRequests;
     std::vector<Steinberg::Vst::ProgramListID> programListChanges;
+    std::vector<Steinberg::int32> changedPrograms; // the program index of each program-list change
     bool dirty = false;
     int openGroups = 0;
 
@@ -70,6 +85,7 @@ private:
 
     std::mutex lock;
     std::atomic<std::thread::id> holder{};
+    HandlerListener* listener = nullptr;
 };
 
 } // namespace ostra::host

@@ -12,7 +12,12 @@ namespace ostra::host {
 
 class PlugFrame : public RefCounted<Steinberg::IPlugFrame> {
 public:
-    explicit PlugFrame(RunLoop* loop) : runLoop(loop) {}
+    // Asked for IRunLoop, the frame answers with `loop`'s own interface, or
+    // with `handedAs` when given: the object such hosts hand out instead.
+    explicit PlugFrame(RunLoop* loop, Steinberg::Linux::IRunLoop* handedAs = nullptr)
+        : runLoop(loop), handed(handedAs)
+    {
+    }
 
     // Grants every request: records it and tells the view its new size.
     Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
@@ -24,6 +29,7 @@ protected:
 
 private:
     Steinberg::IPtr<RunLoop> runLoop;
+    Steinberg::Linux::IRunLoop* handed;
 };
 
 } // namespace ostra::host

@@ -7,6 +7,7 @@
 #include "host/connection_proxy.h"
 #include "host/host_application.h"
 #include "host/module.h"
+#include "host/parameter_copy.h"
 #include "host/plug_frame.h"
 #include "host/process_buffers.h"
 #include "host/run_loop.h"
@@ -17,22 +18,47 @@
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostra::host {
 
-// Both components' state as opaque bytes.
+// Both components' state as opaque bytes, and what the host keeps beside
+// them in its session.
 struct PluginState {
     std::string component;
     std::string controller;
+    long program = -1; // the program the host's box named; -1 for none
+    std::vector<HostParameterCopy::Value> parameters; // the host's own copy, when it keeps one
 };
 
-class PluginInstance {
+// Where hosts differ, the ways this one can behave; each is off unless asked for.
+struct HostBehaviour {
+    // The run loop is one object that answers no query (IRunLoop included)
+    // and counts no references, reached only through a view's frame: the host
+    // context leads to no loop and the factory is given no host context.
+    bool loopOnlyThroughFrame = false;
+    // The host keeps its own copy of every parameter (HostParameterCopy) and
+    // writes it back into the controller on its GUI turns.
+    bool keepsParameterCopy = false;
+    // A state load first sets the program the host's box names, then
+    // restores the state.
+    bool reappliesProgramOnLoad = false;
+    // What it does on notifyProgramListChange besides naming the program in
+    // its box: nothing more, or set that program again, from inside the
+    // notification or on its next GUI turn.
+    enum class NoticeAnswer { none, atOnce, nextTurn };
+    NoticeAnswer noticeAnswer = NoticeAnswer::none;
+};
+
+class PluginInstance : private HandlerListener {
 public:
     // Creates the processor of class `cls` and its controller. Null with a
     // message when a step fails; what was made is torn down again.
-    static std::unique_ptr<PluginInstance> create(Module& module, const ClassRecord& cls, std::string& error);
+    static std::unique_ptr<PluginInstance> create(Module& module, const ClassRecord& cls, std::string& error,
+                                                  const HostBehaviour& behaviour = {});
     ~PluginInstance();
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
@@ -63,12 +89,26 @@ public:
     EventList& outputEvents() { return *outEvents; }
     Steinberg::Vst::ProcessContext& processContext() { return context; }
 
-    // getState of both components; the controller part may be empty.
+    // getState of both components (the controller part may be empty), the
+    // program the host's box names and the host's copy when it keeps one.
     bool saveState(PluginState& state, std::string& error);
-    // setState on the processor, the same bytes to the controller's
-    // setComponentState, then the controller's own setState (both with the
-    // component handler's lock held, as hosts do).
+    // The program first when the host re-applies it; then the host's copy;
+    // then setState on the processor, the same bytes to the controller's
+    // setComponentState, then the controller's own setState (the controller
+    // calls with the component handler's lock held, as hosts do).
     bool restoreState(const PluginState& state, std::string& error);
+
+    // The host's own program pick (its preset menu): the controller's
+    // program-change parameter, and a point of it for the processor in the
+    // next block. False when the plug-in has no such parameter or program.
+    bool selectProgram(long program);
+    // The program the host's box names: its own last pick, or the one a
+    // program-list change reported; -1 for none.
+    long namedProgram() const { return boxProgram; }
+    // The host's copy of the parameters (empty unless it keeps one).
+    const HostParameterCopy& parameterCopy() const { return copy; }
+    // How many times the host's GUI thread has come round on its loop.
+    int guiTurns() const { return turns; }
 
     // What went wrong without stopping the instance (a missing controller).
     const std::vector<std::string>& problems() const { return warnings; }
@@ -77,9 +117,21 @@ public:
     Steinberg::IPtr<Steinberg::IPlugView> createView();
 
 private:
-    PluginInstance();
+    class GuiTurn;
+
+    explicit PluginInstance(const HostBehaviour& behaviour);
     bool initialize(Module& module, const ClassRecord& cls, std::string& error);
     void allocateBuffers(Steinberg::int32 maxBlock);
+    void findProgramParameter();
+    Steinberg::Vst::ParamValue programValue(long program) const;
+    // What the host does on each turn of its GUI loop.
+    void guiTurn();
+
+    // HandlerListener
+    void edited(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
+    void restarted(Steinberg::int32 flags) override;
+    void programListChanged(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex) override;
+
 
     Steinberg::IPtr<Steinberg::IPluginFactory3> factory3;
     Steinberg::IPtr<RunLoop> loop;
@@ -107,6 +159,17 @@ private:
     Steinberg::IPtr<ParameterChanges> outChanges;
     Steinberg::IPtr<EventList> outEvents;
     Steinberg::Vst::ProcessContext context{};
+    HostBehaviour behaviour;
+    HostParameterCopy copy;
+    Steinberg::IPtr<GuiTurn> gui;
+    Steinberg::Vst::ParamID programParam = Steinberg::Vst::kNoParamId;
+    Steinberg::int32 programSteps = 0;
+    long boxProgram = -1;
+    bool answerDue = false;
+    int turns = 0;
+    std::mutex programPointLock; // the processing thread takes the point
+    std::vector<Steinberg::Vst::ParamValue> programPoints;
+    Steinberg::IPtr<ParameterChanges> hostChanges;
 };
 
 } // namespace ostra::host
