@@ -19,9 +19,6 @@ namespace {
 
 // The shortest interval every loop takes (some refuse 0): "on the next turn".
 constexpr Linux::TimerInterval kNextTurnMs = 1;
-// A host answering a program notice by setting that program does so at once;
-// a pick of the same program by hand comes later and loads the voice again.
-constexpr double kNoticeAnswerMs = 250;
 
 } // namespace
 
@@ -86,11 +83,6 @@ void OstraController::queueProgramNotice(int32_t row) {
   scheduleHostCalls();
 }
 
-bool OstraController::programNoticeAnswered(int32_t row) {
-  const bool answer = row == noticedProgram && lifecycleLog.nowMs() - noticedAtMs <= kNoticeAnswerMs;
-  noticedProgram = -1; // one answer; any other program set ends the wait too
-  return answer;
-}
 
 void OstraController::queueVoiceEdits() {
   pendingHostCalls.voiceEdits.store(true, std::memory_order_release);
@@ -150,8 +142,6 @@ void OstraController::deliverHostCalls() {
   }
   if (notice >= 0) {
     // the host reads the program back from its parameter, as it now stands
-    noticedProgram = notice;
-    noticedAtMs = lifecycleLog.nowMs();
     notifyProgramListChange(static_cast<ProgramListID>(kProgramChangeParamId), notice);
   }
   deliveringHostCalls = false;

@@ -194,8 +194,6 @@ tresult PLUGIN_API OstraController::setParamNormalized(ParamID tag, ParamValue v
       pendingHostCalls.foreignProgram.store(row, std::memory_order_release);
       return kResultOk;
     }
-    // a host that answers our program notice by setting that program: already loaded
-    if (programNoticeAnswered(row)) return kResultOk;
     applyFactoryPreset(static_cast<uint32_t>(row));
     return kResultOk;
   }

@@ -115,7 +115,6 @@ void OstraController::handleLoadFactoryPreset(const std::string& id) {
   const int row = ostraFactoryPresetIndexForId(id);
   if (row < 0) return;
   const double n = static_cast<double>(row) / static_cast<double>(OSTRA_FACTORY_PRESET_COUNT - 1);
-  noticedProgram = -1; // the page's pick is no host's answer to a notice, even of the same voice
   beginEdit(kProgramChangeParamId);
   setParamNormalized(kProgramChangeParamId, n); // applies the voice; its edits and restart follow
   performEdit(kProgramChangeParamId, n);

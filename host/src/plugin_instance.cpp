@@ -201,7 +201,7 @@ void PluginInstance::programListChanged(ProgramListID /*listId*/, int32 /*progra
         return;
     boxProgram = std::lround(edit->getParamNormalized(programParam) * programSteps);
     if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::atOnce)
-        handler->whileLocked([&] { return edit->setParamNormalized(programParam, programValue(boxProgram)); });
+        selectProgram(boxProgram);
     else if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::nextTurn)
         answerDue = true;
 }
@@ -213,7 +213,7 @@ void PluginInstance::guiTurn()
         return;
     if (answerDue) {
         answerDue = false;
-        handler->whileLocked([&] { return edit->setParamNormalized(programParam, programValue(boxProgram)); });
+        selectProgram(boxProgram);
     }
     if (behaviour.keepsParameterCopy)
         handler->whileLocked([&] { return copy.writeBack(); });

@@ -178,8 +178,8 @@ TEST_F(ControllerTest, TheHostHearsOfProgramChangesItDidNotMake) {
 }
 
 // A host may answer the notice by setting the program it just read: that
-// loads nothing again and is not announced again. A later pick of the same
-// program loads the voice again.
+// loads the voice again, as the host's point does in the processor, and is
+// not announced again. Later calls win, as always.
 TEST_F(ControllerTest, AHostAnsweringTheNoticeStartsNoLoop) {
   struct Answer : host::HandlerListener {
     OstraController* controller = nullptr;
@@ -196,18 +196,14 @@ TEST_F(ControllerTest, AHostAnsweringTheNoticeStartsNoLoop) {
   answer.handler = handler;
   handler->listen(&answer);
   const auto feedback = static_cast<ParamID>(ostraParamIndexForPath("voice.feedback"));
-  const auto hostSets = [this](double value) {
-    handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, value); });
-  };
   struct Case {
     const char* name;
-    bool inside;        // the host answers from inside the notice
-    int waitMs;         // before the host's own set, after the page's edit
-    bool loadedAgain;   // the page's edit lost to the voice
+    bool inside;      // the host answers from inside the notice
+    bool setAfter;    // the host sets the program after the page's edit
+    bool loadedAgain; // the page's edit lost to the voice
   } const kCases[] = {
-      {"answered inside the notice", true, -1, false},
-      {"answered on the host's next turn", false, 0, false},
-      {"picked again later by hand", false, 400, true},
+      {"answered inside the notice", true, false, false},
+      {"set again after the page's edit", false, true, true},
   };
   for (const Case& c : kCases) {
     answer.inside = c.inside;
@@ -216,10 +212,8 @@ TEST_F(ControllerTest, AHostAnsweringTheNoticeStartsNoLoop) {
     handler->edits.clear();
     handler->programListChanges.clear();
     send(R"({"type":"ostra.setParam","path":"voice.feedback","value":2})");
-    if (c.waitMs >= 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(c.waitMs));
-      hostSets(11 / 63.0);
-    }
+    if (c.setAfter)
+      handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, 11 / 63.0); });
     deliverQueued();
     EXPECT_TRUE(handler->programListChanges.empty()) << c.name;
     EXPECT_EQ(editsOf(Kind::Perform), c.loadedAgain ? 1u + 164u : 1u) << c.name;

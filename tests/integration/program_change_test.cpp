@@ -294,11 +294,11 @@ TEST_F(StrictHost, EveryProgramChangeLoadsTheVoiceEverywhere) {
   }
 }
 
-// A host may answer the program notice by setting the program it just read,
-// from inside the notice or on its next turn: the voice is not loaded again
-// over an edit made in between, and the host is not told again.
+// A host may answer the program notice by picking the program it just read,
+// from inside the notice or on its next turn: the voice is the same
+// everywhere, and the host is not told again.
 TEST_F(StrictHost, AHostAnsweringTheProgramNoticeStartsNoLoop) {
-  constexpr ParamID kFeedback = 1;
+  const Voice voice = reference(11);
   for (Answer answer : {Answer::atOnce, Answer::nextTurn}) {
     const char* name = answer == Answer::atOnce ? "at once" : "on its next turn";
     std::unique_ptr<host::PluginInstance> instance = strict(answer);
@@ -309,18 +309,16 @@ TEST_F(StrictHost, AHostAnsweringTheProgramNoticeStartsNoLoop) {
     ASSERT_TRUE(instance->runLoop().runUntil([&] { return !handler.programListChanges.empty(); },
                                              std::chrono::seconds(3)))
         << name;
-    handler.edits.clear();
-    page(*instance, R"({"type":"ostra.setParam","path":"voice.feedback","value":2})");
+    const size_t restarts = handler.restarts.size();
     const int turns = instance->guiTurns();
-    ASSERT_TRUE(instance->runLoop().runUntil([&] { return instance->guiTurns() >= turns + 3; },
+    ASSERT_TRUE(instance->runLoop().runUntil([&] { return instance->guiTurns() >= turns + 10; },
                                              std::chrono::seconds(3)))
         << name;
     EXPECT_EQ(handler.programListChanges.size(), 1u) << name;
-    EXPECT_EQ(handler.edits.size(), 1u) << name << ": only the page's edit";
-    EXPECT_EQ(instance->controller()->getParamNormalized(kFeedback),
-              instance->controller()->plainParamToNormalized(kFeedback, 2))
-        << name;
+    EXPECT_LE(handler.restarts.size(), restarts + 1) << name << ": the answer's voice, once";
+    EXPECT_EQ(values(instance->controller()), voice.values) << name;
     EXPECT_EQ(instance->namedProgram(), 11) << name;
+    EXPECT_EQ(play(*instance, {}), voice.sound) << name << ": the sound";
     EXPECT_TRUE(handler.callbacksUnderLock.empty()) << name;
   }
 }

@@ -176,8 +176,6 @@ private:
   // The host's program box follows a program it did not pick: the page's, or
   // one set from another thread.
   void queueProgramNotice(int32_t row);
-  // A host's program set that only answers the notice just sent.
-  bool programNoticeAnswered(int32_t row);
 
   // Page dispatch steps.
   void handleSubscribe(const BridgeMessage& message);
@@ -236,9 +234,6 @@ private:
   // the controller has set on its own since (main thread).
   double hostValues[OSTRA_PARAM_COUNT] = {};
   bool untold[OSTRA_PARAM_COUNT] = {};
-  // The program last reported for the host's program box, and when.
-  int32_t noticedProgram = -1;
-  double noticedAtMs = 0;
 };
 
 // Validator host by substring of the host's name (HostValidator values).

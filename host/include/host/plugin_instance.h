@@ -47,8 +47,8 @@ struct HostBehaviour {
     // restores the state.
     bool reappliesProgramOnLoad = false;
     // What it does on notifyProgramListChange besides naming the program in
-    // its box: nothing more, or set that program again, from inside the
-    // notification or on its next GUI turn.
+    // its box: nothing more, or pick that program again (selectProgram), from
+    // inside the notification or on its next GUI turn.
     enum class NoticeAnswer { none, atOnce, nextTurn };
     NoticeAnswer noticeAnswer = NoticeAnswer::none;
 };
