@@ -8,6 +8,7 @@
 #include "web_view.h"
 
 #include "editor/page_origin.h"
+#include "host/uncounted_run_loop.h"
 #include "host/x11_window.h"
 #include "model/param_table.h"
 #include "model/plugin_ids.h"
@@ -389,6 +390,46 @@ TEST_P(EditorEndToEnd, AFailedAttachLeavesNoWindowAndNoSink) {
   EXPECT_EQ(delivered, 1);
   EXPECT_EQ(view->removed(), kResultOk);
 }
+
+// As Ardour 7.3 is: the host context leads to no run loop, and the frame
+// hands one out that answers no query (IRunLoop included) and counts nothing.
+class EditorInAnUncountedLoopHost : public EditorEndToEnd {
+protected:
+  void SetUp() override {
+    app = owned(new host::HostApplication(u"lyrane-host"));
+    frame = owned(new host::PlugFrame(loop, host::UncountedRunLoop::over(loop)));
+    EditorEndToEnd::SetUp();
+  }
+};
+
+// What the controller owes the host (the voice's edits) reaches it on that
+// loop, and the page's messages cross on it.
+TEST_P(EditorInAnUncountedLoopHost, ThePageAndTheHostHearFromTheController) {
+  openView();
+  ASSERT_EQ(attach(), kResultTrue);
+  expectEmbedded("1120x760");
+  testing::internal::CaptureStderr();
+  const std::string report = awaitReport(0);
+  testing::internal::GetCapturedStderr();
+  for (const char* expected : {"\"hellos\":1", "\"states\":1", "\"paramChangedAfterVoice\":164"})
+    EXPECT_NE(report.find(expected), std::string::npos) << expected << " in " << report;
+  // a voice picked with no page message after it: only the loop can bring its edits
+  loop->runFor(200ms);
+  handler->edits.clear();
+  handler->restarts.clear();
+  handler->programListChanges.clear();
+  const std::string pick = R"({"type":"ostra.loadFactoryPreset","id":"mark-i-rom1a-12"})";
+  controller->handleBridgeMessage(pick.data(), pick.size());
+  const auto algorithm = static_cast<Vst::ParamID>(ostraParamIndexForPath("voice.algorithm"));
+  EXPECT_TRUE(loop->runUntil([&] { return !handler->programListChanges.empty(); }, 10s))
+      << "the host never heard of the voice";
+  EXPECT_EQ(editsFor(*handler, host::EditRecord::Kind::Perform, algorithm), 1u);
+  EXPECT_EQ(handler->restarts, std::vector<int32>{Vst::kParamValuesChanged});
+  EXPECT_TRUE(handler->callbacksUnderLock.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, EditorInAnUncountedLoopHost, testing::Values(host::EmbedMode::xembed),
+                         [](const testing::TestParamInfo<host::EmbedMode>&) { return "XEmbed"; });
 
 // Real input through the XTEST extension, on a connection of the test's own:
 // the pointer and the keyboard as a user works them.
