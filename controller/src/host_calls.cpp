@@ -83,7 +83,6 @@ void OstraController::queueProgramNotice(int32_t row) {
   scheduleHostCalls();
 }
 
-
 void OstraController::queueVoiceEdits() {
   pendingHostCalls.voiceEdits.store(true, std::memory_order_release);
   scheduleHostCalls();
