@@ -77,7 +77,6 @@ int HostParameterCopy::writeBack()
             if (edit->getParamNormalized(id) != v)
                 due.emplace_back(id, v);
         }
-        written.insert(written.end(), due.begin(), due.end());
     }
     // not under our lock: the controller may report back from inside
     for (const Value& w : due)
@@ -113,12 +112,6 @@ ParamValue HostParameterCopy::value(ParamID id) const
     std::lock_guard<std::mutex> hold(lock);
     const auto it = copy.find(id);
     return it == copy.end() ? 0. : it->second;
-}
-
-std::vector<HostParameterCopy::Value> HostParameterCopy::writtenBack() const
-{
-    std::lock_guard<std::mutex> hold(lock);
-    return written;
 }
 
 } // namespace ostra::host

@@ -43,8 +43,6 @@ public:
 
     std::vector<Value> values() const;
     Steinberg::Vst::ParamValue value(Steinberg::Vst::ParamID id) const;
-    // Every value written back so far, oldest first.
-    std::vector<Value> writtenBack() const;
 
 private:
     void queuePoint(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
@@ -54,7 +52,6 @@ private:
     Steinberg::Vst::IEditController* controller = nullptr;
     std::map<Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue> copy;
     std::vector<Value> points;
-    std::vector<Value> written;
 };
 
 } // namespace ostra::host
