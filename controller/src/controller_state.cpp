@@ -11,18 +11,16 @@ namespace ostra {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-bool OstraController::restoreParameterValues(const double* values, const uint8_t* present) {
-  bool changed = false;
+void OstraController::restoreParameterValues(const double* values, const uint8_t* present) {
   for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
     if (!present[id]) continue;
     const double n = ostra_param_normalize(OSTRA_PARAMS[id], values[id]);
-    if (setOwnValue(id, n)) changed = true;
+    EditControllerEx1::setParamNormalized(id, n);
     if (static_cast<int64_t>(id) == uiEchoId && n == uiEchoNormalized)
       uiEchoId = -1;
     else
       sendParamChanged(id, n);
   }
-  return changed;
 }
 
 tresult PLUGIN_API OstraController::setComponentState(IBStream* state) {
@@ -34,8 +32,11 @@ tresult PLUGIN_API OstraController::setComponentState(IBStream* state) {
   if (!parseStateJson(text.data(), text.size(), chunk)) return kResultFalse;
 
   presetState.lastStateBytes = static_cast<int64_t>(text.size());
-  // a host keeping its own copy reads the restored values again, or puts its own back
-  if (restoreParameterValues(chunk.values, chunk.present)) queueRestart(kParamValuesChanged);
+  restoreParameterValues(chunk.values, chunk.present);
+  // hosts set their program again before they restore a session: what that
+  // voice owed the host is no news now, and a host keeping its own copy reads
+  // the restored values again only where it holds others, or puts its own back
+  supersedeVoiceCalls();
   if (chunk.ccMapPresent) adoptCcMap(chunk.ccMap, true);
   bankControl.adoptRestoredPadOverrides(chunk.padsPresent ? chunk.pads : SamplerPadOverrides{});
   bankControl.sendBankState("restore", nullptr, nullptr);

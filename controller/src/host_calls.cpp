@@ -58,24 +58,24 @@ bool OstraController::hostCallsPending() const {
          pendingHostCalls.programNotice.load(std::memory_order_acquire) >= 0;
 }
 
-bool OstraController::setOwnValue(uint32_t id, double value) {
-  const double before = getParamNormalized(id);
-  if (EditControllerEx1::setParamNormalized(id, value) != kResultOk) return false;
-  if (getParamNormalized(id) == before) return false;
-  untold[id] = true;
-  return true;
+bool OstraController::hostUntold(uint32_t id) {
+  return id < OSTRA_PARAM_COUNT && getParamNormalized(id) != hostValues[id];
+}
+
+bool OstraController::hostLacksValues() {
+  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id)
+    if (hostUntold(id)) return true;
+  return false;
 }
 
 bool OstraController::admitHostValue(ParamID tag, double value) {
   if (tag >= OSTRA_PARAM_COUNT) return true;
-  if (untold[tag] && value == hostValues[tag]) return false;
+  // only while the telling is on its way: with no run loop the host cannot be
+  // told, and its value (automation coming back, say) must not wait for one
+  const bool tellingDue = hostCallsPending() && cadenceClockLoop(cadenceClock) != nullptr;
+  if (tellingDue && value == hostValues[tag] && hostUntold(tag)) return false;
   toldHost(tag, value);
   return true;
-}
-
-void OstraController::toldHost(uint32_t id, double value) {
-  hostValues[id] = value;
-  untold[id] = false;
 }
 
 void OstraController::queueProgramNotice(int32_t row) {
@@ -112,8 +112,18 @@ void OstraController::absorbForeignProgram() {
   const int32_t row = pendingHostCalls.foreignProgram.exchange(-1, std::memory_order_acq_rel);
   if (row < 0) return;
   applyFactoryPreset(static_cast<uint32_t>(row));
-  // set on a processing thread (a MIDI program change): the host's box did not follow
-  queueProgramNotice(row);
+  // set on a processing thread (a MIDI program change): the host's box did not
+  // follow, unless this is the host answering the notice of that very program
+  if (row == announcedProgram)
+    announcedProgram = -1;
+  else
+    queueProgramNotice(row);
+}
+
+void OstraController::supersedeVoiceCalls() {
+  pendingHostCalls.voiceEdits.store(false, std::memory_order_release);
+  pendingHostCalls.programNotice.store(-1, std::memory_order_release);
+  if (hostLacksValues()) queueRestart(kParamValuesChanged);
 }
 
 void OstraController::deliverHostCalls() {
@@ -121,9 +131,15 @@ void OstraController::deliverHostCalls() {
   deliveringHostCalls = true;
   if (hostCallTimer) hostCallTimer->disarm();
   absorbForeignProgram();
-  const bool edits = pendingHostCalls.voiceEdits.exchange(false, std::memory_order_acq_rel);
-  const uint32_t flags = pendingHostCalls.restartFlags.exchange(0, std::memory_order_acq_rel);
+  const bool voice = pendingHostCalls.voiceEdits.exchange(false, std::memory_order_acq_rel);
+  uint32_t flags = pendingHostCalls.restartFlags.exchange(0, std::memory_order_acq_rel);
   const int32_t notice = pendingHostCalls.programNotice.exchange(-1, std::memory_order_acq_rel);
+  // a host that holds every value already learns nothing from either, and
+  // some mark their preset modified for every edit; re-reading every value
+  // costs some hosts a block of audio (they hold their process lock through it)
+  const bool lacking = hostLacksValues();
+  const bool edits = voice && lacking;
+  if (edits || !lacking) flags &= ~static_cast<uint32_t>(kParamValuesChanged);
   // the values as they are now: a later host call may have changed some of the voice's
   if (edits) {
     for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
@@ -140,6 +156,7 @@ void OstraController::deliverHostCalls() {
     for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) toldHost(id, getParamNormalized(id));
   }
   if (notice >= 0) {
+    announcedProgram = notice; // the host may answer from inside the call
     // the host reads the program back from its parameter, as it now stands
     notifyProgramListChange(static_cast<ProgramListID>(kProgramChangeParamId), notice);
   }

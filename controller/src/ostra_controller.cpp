@@ -194,6 +194,7 @@ tresult PLUGIN_API OstraController::setParamNormalized(ParamID tag, ParamValue v
       pendingHostCalls.foreignProgram.store(row, std::memory_order_release);
       return kResultOk;
     }
+    announcedProgram = -1; // the host's box names what the host set
     applyFactoryPreset(static_cast<uint32_t>(row));
     return kResultOk;
   }
@@ -224,12 +225,12 @@ void OstraController::applyFactoryPreset(uint32_t row) {
 
   for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
     const double v = voice.values[id];
-    setOwnValue(id, v);
+    EditControllerEx1::setParamNormalized(id, v);
     sendParamChanged(id, v);
   }
-  // the host hears of them, and restarts its values, on its next turn
+  // the host hears of them as edits on its next turn; those tell it every
+  // value, so it is not asked to read them again as well
   queueVoiceEdits();
-  queueRestart(kParamValuesChanged);
   sendPresetState();
 }
 

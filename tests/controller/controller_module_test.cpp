@@ -137,7 +137,7 @@ TEST_F(ControllerModuleTest, StateRoundTripAndTheCadenceReachThePeer) {
   ASSERT_EQ(install(first->controller(), recordPage, &seen), 1);
   page(*first, "{\"type\":\"ostra.loadFactoryPreset\",\"id\":\"mark-i-rom1a-11\"}");
   EXPECT_EQ(seen.size(), 164u + 1u) << "the voice's values and the preset state";
-  ASSERT_TRUE(first->runLoop().runUntil([&] { return !first->componentHandler().restarts.empty(); },
+  ASSERT_TRUE(first->runLoop().runUntil([&] { return first->componentHandler().edits.size() >= 3u * 164u; },
                                         std::chrono::seconds(2)));
   block(*first, false); // the edits reach the processor
 

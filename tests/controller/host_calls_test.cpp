@@ -43,8 +43,7 @@ TEST_F(ControllerTest, HostCallsArriveAfterTheHostsCallReturns) {
     std::vector<int32> restarts;
   } const kCases[] = {
       {"program change",
-       [](OstraController& c) { return c.setParamNormalized(kProgramChangeParamId, 5.0 / 63); }, 164,
-       {kParamValuesChanged}},
+       [](OstraController& c) { return c.setParamNormalized(kProgramChangeParamId, 5.0 / 63); }, 164, {}},
       {"component state",
        [](OstraController& c) {
          IPtr<host::MemoryStream> in = owned(new host::MemoryStream(stateWithCcMap()));
@@ -109,8 +108,7 @@ TEST_F(ControllerTest, ProgramChangesFromAnotherThreadsApplyOnTheNextTurn) {
     ASSERT_EQ(controller->getParamNormalized(id), OSTRA_FACTORY_PRESETS[19].values[id]) << id;
   EXPECT_STREQ(controller->currentPresetState().currentId, OSTRA_FACTORY_PRESETS[19].id);
   EXPECT_GE(editsOf(Kind::Perform), 164u);
-  ASSERT_FALSE(handler->restarts.empty());
-  EXPECT_EQ(handler->restarts.back(), kParamValuesChanged);
+  EXPECT_TRUE(handler->restarts.empty()) << "the edits tell the host every value";
   EXPECT_GE(peer->with(kMsgPresetLoaded).size(), 1u);
 }
 
@@ -173,7 +171,7 @@ TEST_F(ControllerTest, TheHostHearsOfProgramChangesItDidNotMake) {
       EXPECT_EQ(list, static_cast<ProgramListID>(kProgramChangeParamId)) << c.name;
     // hosts read the program back from its parameter
     EXPECT_EQ(std::lround(controller->getParamNormalized(kProgramChangeParamId) * 63), c.program) << c.name;
-    EXPECT_EQ(handler->restarts, std::vector<int32>{kParamValuesChanged}) << c.name;
+    EXPECT_TRUE(handler->restarts.empty()) << c.name;
   }
 }
 
@@ -242,8 +240,10 @@ TEST_F(ControllerTest, AHostsOldValuesDoNotUndoAVoiceItHasNotHeardOf) {
       {"a value of its own", other, other},
   };
   for (const Case& c : kCases) {
-    handler->whileLocked([&] { return controller->setParamNormalized(algorithm, before); });
+    // the host holds another voice, and its own algorithm
+    handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, 3.0 / 63); });
     deliverQueued();
+    handler->whileLocked([&] { return controller->setParamNormalized(algorithm, before); });
     handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, 10.0 / 63); });
     EXPECT_TRUE(controller->hostUntold(algorithm)) << c.name;
     handler->edits.clear();
@@ -285,7 +285,7 @@ TEST_F(HostCallsWithoutRunLoop, HostCallsWaitForARunLoop) {
   deliverQueued();
   EXPECT_EQ(handed->queries(), 0);
   EXPECT_EQ(editsOf(Kind::Perform), 164u);
-  EXPECT_EQ(handler->restarts, std::vector<int32>{kParamValuesChanged});
+  EXPECT_TRUE(handler->restarts.empty());
   EXPECT_EQ(handler->changedPrograms, std::vector<int32>{5}); // the processing thread's
   EXPECT_EQ(cadenceClockLoop(controller->cadence()), handed);
 }

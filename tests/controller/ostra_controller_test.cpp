@@ -71,8 +71,7 @@ TEST_F(ControllerTest, ProgramChangeAppliesTheVoiceAsEdits) {
   EXPECT_EQ(editsOf(Kind::Begin), 164u);
   EXPECT_EQ(editsOf(Kind::Perform), 164u);
   EXPECT_EQ(editsOf(Kind::End), 164u);
-  ASSERT_EQ(handler->restarts.size(), 1u);
-  EXPECT_EQ(handler->restarts[0], kParamValuesChanged);
+  EXPECT_TRUE(handler->restarts.empty()) << "the edits tell the host every value";
   const auto loaded = peer->with(kMsgPresetLoaded);
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_TRUE(loaded[0].hasJson);

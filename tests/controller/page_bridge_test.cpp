@@ -108,7 +108,7 @@ TEST_F(ControllerTest, LoadFactoryPresetByIdSelectsItsProgram) {
   EXPECT_STREQ(controller->currentPresetState().currentName, "PIANO 4");
   deliverQueued();
   EXPECT_EQ(editsOf(Kind::Perform), 1u + 164u);
-  EXPECT_EQ(handler->restarts, std::vector<int32>{kParamValuesChanged});
+  EXPECT_TRUE(handler->restarts.empty());
 
   handler->edits.clear();
   page.clear();

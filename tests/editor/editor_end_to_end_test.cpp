@@ -424,7 +424,7 @@ TEST_P(EditorInAnUncountedLoopHost, ThePageAndTheHostHearFromTheController) {
   EXPECT_TRUE(loop->runUntil([&] { return !handler->programListChanges.empty(); }, 10s))
       << "the host never heard of the voice";
   EXPECT_EQ(editsFor(*handler, host::EditRecord::Kind::Perform, algorithm), 1u);
-  EXPECT_EQ(handler->restarts, std::vector<int32>{Vst::kParamValuesChanged});
+  EXPECT_TRUE(handler->restarts.empty()) << "the edits tell the host every value";
   EXPECT_TRUE(handler->callbacksUnderLock.empty());
 }
 

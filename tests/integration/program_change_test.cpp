@@ -55,7 +55,8 @@ TEST_F(ProgramChange, ThePointAloneSoundsLikeTheVoiceTheControllerLoads) {
   IEditController* controller = viaController->controller();
   ASSERT_EQ(handler.whileLocked([&] { return controller->setParamNormalized(kProgramChange, kProgram / 63.0); }),
             kResultOk);
-  ASSERT_TRUE(viaController->runLoop().runUntil([&] { return !handler.restarts.empty(); }, std::chrono::seconds(2)));
+  ASSERT_TRUE(viaController->runLoop().runUntil([&] { return handler.edits.size() >= 3u * 164u; },
+                                                std::chrono::seconds(2)));
   EXPECT_TRUE(handler.callbacksUnderLock.empty());
   std::vector<host::ParamSpec> edits;
   for (const host::EditRecord& e : handler.edits)
@@ -157,15 +158,17 @@ class StrictHost : public ProgramChange {
     EXPECT_EQ(deliver(instance.controller(), text.data(), text.size()), 1) << text;
   }
 
-  // Turns of the host's loop until the controller has restarted its values
-  // once more than `restarts` and the host's GUI thread has come round after.
-  bool settle(host::PluginInstance& instance, size_t restarts) {
-    const host::ComponentHandler& handler = instance.componentHandler();
-    int turnsThen = -1;
+  // Turns of the host's loop until its GUI thread has come round often enough
+  // for the controller's cadence to have ticked, and the host's copy agrees
+  // with the controller.
+  bool settle(host::PluginInstance& instance) {
+    const int turnsThen = instance.guiTurns();
     return instance.runLoop().runUntil(
         [&] {
-          if (turnsThen < 0 && handler.restarts.size() > restarts) turnsThen = instance.guiTurns();
-          return turnsThen >= 0 && instance.guiTurns() >= turnsThen + 3;
+          if (instance.guiTurns() < turnsThen + 10) return false;
+          for (ParamID id = 0; id < 164; ++id)
+            if (instance.parameterCopy().value(id) != instance.controller()->getParamNormalized(id)) return false;
+          return true;
         },
         std::chrono::seconds(3));
   }
@@ -254,9 +257,8 @@ TEST_F(StrictHost, EveryProgramChangeLoadsTheVoiceEverywhere) {
     show(*instance);
     host::ComponentHandler& handler = instance->componentHandler();
     for (const Pick& pick : c.picks) {
-      const size_t restarts = handler.restarts.size();
       pick(*instance);
-      EXPECT_TRUE(settle(*instance, restarts)) << c.name << ": the host never heard of the voice";
+      EXPECT_TRUE(settle(*instance)) << c.name << ": the host never heard of the voice";
     }
     EXPECT_TRUE(handler.callbacksUnderLock.empty()) << c.name;
     EXPECT_EQ(values(instance->controller()), voice.values) << c.name;
@@ -284,10 +286,9 @@ TEST_F(StrictHost, EveryProgramChangeLoadsTheVoiceEverywhere) {
     // opens the editor (with no other instance about: one host, one loop)
     std::unique_ptr<host::PluginInstance> reopened = strict();
     ASSERT_TRUE(reopened) << c.name;
-    const size_t restarts = reopened->componentHandler().restarts.size();
     ASSERT_TRUE(reopened->restoreState(saved, error)) << error;
     show(*reopened);
-    EXPECT_TRUE(settle(*reopened, restarts)) << c.name;
+    EXPECT_TRUE(settle(*reopened)) << c.name;
     EXPECT_EQ(values(reopened->controller()), voice.values) << c.name << ": reopened";
     EXPECT_EQ(namedVoice(*reopened), c.id) << c.name << ": reopened";
     EXPECT_EQ(play(*reopened, {}), voice.sound) << c.name << ": reopened, the sound";
@@ -310,12 +311,15 @@ TEST_F(StrictHost, AHostAnsweringTheProgramNoticeStartsNoLoop) {
                                              std::chrono::seconds(3)))
         << name;
     const size_t restarts = handler.restarts.size();
+    const size_t edits = handler.edits.size();
     const int turns = instance->guiTurns();
     ASSERT_TRUE(instance->runLoop().runUntil([&] { return instance->guiTurns() >= turns + 10; },
                                              std::chrono::seconds(3)))
         << name;
     EXPECT_EQ(handler.programListChanges.size(), 1u) << name;
-    EXPECT_LE(handler.restarts.size(), restarts + 1) << name << ": the answer's voice, once";
+    // the answer's voice is the one the host was just told of: nothing more to tell
+    EXPECT_EQ(handler.restarts.size(), restarts) << name;
+    EXPECT_EQ(handler.edits.size(), edits) << name;
     EXPECT_EQ(values(instance->controller()), voice.values) << name;
     EXPECT_EQ(instance->namedProgram(), 11) << name;
     EXPECT_EQ(play(*instance, {}), voice.sound) << name << ": the sound";

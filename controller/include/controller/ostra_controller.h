@@ -125,8 +125,8 @@ public:
   // tick) or before a gesture of the page's, never from inside a host's call.
   void deliverHostCalls();
   bool hostCallsPending() const;
-  // Whether the host has yet to hear of a value the controller set on its own.
-  bool hostUntold(uint32_t id) const { return id < OSTRA_PARAM_COUNT && untold[id]; }
+  // Whether the controller holds a value the host has not been seen to hold.
+  bool hostUntold(uint32_t id);
 
   // Page bridge
   void sendHello();
@@ -164,15 +164,17 @@ private:
   // Applies a program change that another thread set (main thread).
   void absorbForeignProgram();
   void dropHostCalls();
-  // A value the controller sets on its own (a voice, a restored state): the
-  // host is told on its next turn. True when the value changed.
-  bool setOwnValue(uint32_t id, double value);
+  // A restored state's values replace a voice the host has not heard of yet:
+  // the host is told of the values it lacks, if any, and of no program.
+  void supersedeVoiceCalls();
+  // Some value the controller holds is not the one the host was last seen to hold.
+  bool hostLacksValues();
   // A host's set of a parameter (main thread): false when it only repeats the
   // value the host held before the controller changed it on its own, its copy
-  // coming back before it has heard of the change.
+  // coming back in the moment before the host is told of the change.
   bool admitHostValue(Steinberg::Vst::ParamID tag, double value);
   // The host was told of this value with performEdit.
-  void toldHost(uint32_t id, double value);
+  void toldHost(uint32_t id, double value) { hostValues[id] = value; }
   // The host's program box follows a program it did not pick: the page's, or
   // one set from another thread.
   void queueProgramNotice(int32_t row);
@@ -193,8 +195,8 @@ private:
   void adoptLifecycleName(const char* bytes, size_t length);
   void recordHostChange(DiagnosticLifecycleKind kind, const HostFacts& previous);
 
-  // Sets the values a decoded state document holds; true when one changed.
-  bool restoreParameterValues(const double* values, const uint8_t* present);
+  // Sets the values a decoded state document holds.
+  void restoreParameterValues(const double* values, const uint8_t* present);
   // The state document of the current values (page "ostra.getState").
   std::string currentStateJson() const;
   std::string controllerStateJson() const;
@@ -230,10 +232,11 @@ private:
   HostCallTimer* hostCallTimer = nullptr; // one reference, while the controller lives
   bool deliveringHostCalls = false;
   bool toldNoRunLoop = false;
-  // What the host was last seen to hold of each parameter, and which values
-  // the controller has set on its own since (main thread).
+  // What the host was last seen to hold of each parameter (main thread).
   double hostValues[OSTRA_PARAM_COUNT] = {};
-  bool untold[OSTRA_PARAM_COUNT] = {};
+  // The program the last notice named, until the host's answer to it comes:
+  // an answer is not a change to announce again.
+  int32_t announcedProgram = -1;
 };
 
 // Validator host by substring of the host's name (HostValidator values).
