@@ -40,18 +40,21 @@ void HostParameterCopy::edited(ParamID id, ParamValue v)
     queuePoint(id, v);
 }
 
-void HostParameterCopy::reread()
+int HostParameterCopy::reread()
 {
     std::lock_guard<std::mutex> hold(lock);
     if (!controller)
-        return;
+        return 0;
+    int changed = 0;
     for (auto& [id, v] : copy) {
         const ParamValue now = controller->getParamNormalized(id);
         if (now == v)
             continue;
         v = now;
         queuePoint(id, now);
+        ++changed;
     }
+    return changed;
 }
 
 void HostParameterCopy::set(ParamID id, ParamValue v)

@@ -7,6 +7,7 @@
 #include "pluginterfaces/vst/vstspeaker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace ostra::host {
@@ -46,6 +47,8 @@ namespace {
 
 // How often the host's GUI thread comes round.
 constexpr Linux::TimerInterval kGuiTurnMs = 5;
+// Longer than any hold of the process lock an export could fail to meet.
+constexpr auto kHoldDeadline = std::chrono::seconds(1);
 
 } // namespace
 
@@ -176,22 +179,59 @@ bool PluginInstance::selectProgram(long program)
         return false;
     boxProgram = program;
     const ParamValue v = programValue(program);
-    handler->whileLocked([&] { return edit->setParamNormalized(programParam, v); });
+    {
+        std::unique_lock<std::mutex> held(processLock, std::defer_lock);
+        if (behaviour.locksProcessing)
+            held.lock();
+        handler->whileLocked([&] { return edit->setParamNormalized(programParam, v); });
+    }
+    presetMarked = false; // the box names the preset as it loaded
     std::lock_guard<std::mutex> hold(programPointLock);
     programPoints.push_back(v);
     return true;
+}
+
+void PluginInstance::midiProgramChange(long program)
+{
+    if (!edit || programParam == kNoParamId || program < 0 || program > programSteps)
+        return;
+    std::lock_guard<std::mutex> hold(programPointLock);
+    midiPrograms.push_back(program);
+}
+
+void PluginInstance::markModified()
+{
+    if (!behaviour.marksModified)
+        return;
+    presetMarked = true;
+    sessionMarked = true;
 }
 
 void PluginInstance::edited(ParamID id, ParamValue value)
 {
     if (behaviour.keepsParameterCopy)
         copy.edited(id, value);
+    if (id != programParam) // not a value such a host keeps
+        markModified();
 }
 
 void PluginInstance::restarted(int32 flags)
 {
-    if (behaviour.keepsParameterCopy && (flags & kParamValuesChanged))
-        copy.reread();
+    if (!(flags & kParamValuesChanged))
+        return;
+    std::unique_lock<std::mutex> held(processLock, std::defer_lock);
+    if (behaviour.locksProcessing && std::this_thread::get_id() != exportThread.get_id())
+        held.lock();
+    if (behaviour.keepsParameterCopy && copy.reread() > 0)
+        markModified();
+    if (!held.owns_lock() || !exporting)
+        return;
+    // such a host reads and signals every value under its lock, for
+    // milliseconds: an export's back-to-back blocks meet the hold
+    const int before = skipped.load();
+    const auto deadline = std::chrono::steady_clock::now() + kHoldDeadline;
+    while (skipped.load() == before && exporting && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 void PluginInstance::programListChanged(ProgramListID /*listId*/, int32 /*programIndex*/)
@@ -200,10 +240,14 @@ void PluginInstance::programListChanged(ProgramListID /*listId*/, int32 /*progra
     if (programParam == kNoParamId)
         return;
     boxProgram = std::lround(edit->getParamNormalized(programParam) * programSteps);
-    if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::atOnce)
+    if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::atOnce) {
         selectProgram(boxProgram);
-    else if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::nextTurn)
+    } else if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::nextTurn) {
         answerDue = true;
+    } else if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::otherThread) {
+        const long program = boxProgram;
+        std::thread([this, program] { selectProgram(program); }).join();
+    }
 }
 
 void PluginInstance::guiTurn()
@@ -321,8 +365,28 @@ bool PluginInstance::start(double sampleRate, int32 maxBlock, std::string& error
     return true;
 }
 
+bool PluginInstance::startExport(int32 frames)
+{
+    if (!running || exporting || frames <= 0 || frames > blockCapacity)
+        return false;
+    exporting = true;
+    exportThread = std::thread([this, frames] {
+        while (exporting)
+            process(frames, nullptr, nullptr);
+    });
+    return true;
+}
+
+void PluginInstance::stopExport()
+{
+    exporting = false;
+    if (exportThread.joinable())
+        exportThread.join();
+}
+
 void PluginInstance::stop()
 {
+    stopExport();
     if (!running)
         return;
     audio->setProcessing(false);
@@ -344,12 +408,25 @@ tresult PluginInstance::process(int32 numSamples, ParameterChanges* changes, Eve
         bus.silenceFlags = 0;
     outChanges->clear();
     outEvents->clear();
+    std::unique_lock<std::mutex> held(processLock, std::defer_lock);
+    if (behaviour.locksProcessing && !held.try_lock()) {
+        ++skipped; // the plug-in is not called: a block of silence
+        return kResultOk;
+    }
 
-    // what the host itself has for the processor: its program pick, and what its copy heard
+    // what the host itself has for the processor: its program pick, its MIDI
+    // program changes (set on this thread), and what its copy heard
     std::vector<ParamValue> programs;
+    std::vector<long> midi;
     {
         std::lock_guard<std::mutex> hold(programPointLock);
         programs.swap(programPoints);
+        midi.swap(midiPrograms);
+    }
+    for (long program : midi) {
+        const ParamValue v = programValue(program);
+        edit->setParamNormalized(programParam, v);
+        programs.push_back(v);
     }
     if (!programs.empty() || copy.hasPoints()) {
         if (!changes) {
@@ -457,6 +534,7 @@ bool PluginInstance::restoreState(const PluginState& state, std::string& error)
             return false;
         }
     }
+    presetMarked = sessionMarked = false; // a session just loaded is as it was saved
     return true;
 }
 

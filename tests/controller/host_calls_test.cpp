@@ -290,5 +290,19 @@ TEST_F(HostCallsWithoutRunLoop, HostCallsWaitForARunLoop) {
   EXPECT_EQ(cadenceClockLoop(controller->cadence()), handed);
 }
 
+// With no loop the host cannot be told of a voice: what it sets, its old
+// value included (automation coming back), wins at once.
+TEST_F(HostCallsWithoutRunLoop, AHostsValueWinsWhileNoLoopCanTellIt) {
+  const auto algorithm = static_cast<ParamID>(ostraParamIndexForPath("voice.algorithm"));
+  const double before = controller->getParamNormalized(algorithm);
+  ASSERT_NE(OSTRA_FACTORY_PRESETS[10].values[algorithm], before);
+  testing::internal::CaptureStderr();
+  handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, 10.0 / 63); });
+  testing::internal::GetCapturedStderr();
+  handler->whileLocked([&] { return controller->setParamNormalized(algorithm, before); });
+  EXPECT_EQ(controller->getParamNormalized(algorithm), before);
+  EXPECT_FALSE(controller->hostUntold(algorithm));
+}
+
 } // namespace
 } // namespace ostra::test

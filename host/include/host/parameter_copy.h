@@ -27,8 +27,8 @@ public:
     // performEdit: the value is the host's, and the processor's in the next block.
     void edited(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
     // restartComponent(kParamValuesChanged): every value read again; the changed
-    // ones go to the processor.
-    void reread();
+    // ones go to the processor. The number changed.
+    int reread();
     // The host's own change (its controls, its saved session): the processor
     // gets it in the next block, the controller on the next GUI turn.
     void set(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);

@@ -17,9 +17,11 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,9 +50,17 @@ struct HostBehaviour {
     bool reappliesProgramOnLoad = false;
     // What it does on notifyProgramListChange besides naming the program in
     // its box: nothing more, or pick that program again (selectProgram), from
-    // inside the notification or on its next GUI turn.
-    enum class NoticeAnswer { none, atOnce, nextTurn };
+    // inside the notification, on its next GUI turn, or from a thread of its own.
+    enum class NoticeAnswer { none, atOnce, nextTurn, otherThread };
     NoticeAnswer noticeAnswer = NoticeAnswer::none;
+    // The process call try-locks the host's process lock and skips the block
+    // when it is held (silence; the host's time stands still). The host holds
+    // it through restartComponent(kParamValuesChanged) and its preset load.
+    bool locksProcessing = false;
+    // Every performEdit, and every value a restart finds changed, marks the
+    // host's preset and session modified; its preset load clears the preset's
+    // mark, and a loaded session starts clean.
+    bool marksModified = false;
 };
 
 class PluginInstance : private HandlerListener {
@@ -102,6 +112,18 @@ public:
     // program-change parameter, and a point of it for the processor in the
     // next block. False when the plug-in has no such parameter or program.
     bool selectProgram(long program);
+    // A MIDI program change in the next block: the process call sets the
+    // controller's program-change parameter from its own thread and passes
+    // the point on.
+    void midiProgramChange(long program);
+    // An offline export: process calls of `frames` back to back on a thread
+    // of the host's own, until stopped (also by stop() and the destructor).
+    bool startExport(Steinberg::int32 frames);
+    void stopExport();
+    // Blocks the process call skipped because its lock was held.
+    int unprocessedBlocks() const { return skipped.load(); }
+    bool presetModified() const { return presetMarked.load(); }
+    bool sessionModified() const { return sessionMarked.load(); }
     // The program the host's box names: its own last pick, or the one a
     // program-list change reported; -1 for none.
     long namedProgram() const { return boxProgram; }
@@ -126,6 +148,8 @@ private:
     Steinberg::Vst::ParamValue programValue(long program) const;
     // What the host does on each turn of its GUI loop.
     void guiTurn();
+    // A performEdit or a changed value it read: its preset and session differ from what it loaded.
+    void markModified();
 
     // HandlerListener
     void edited(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
@@ -169,7 +193,14 @@ private:
     int turns = 0;
     std::mutex programPointLock; // the processing thread takes the point
     std::vector<Steinberg::Vst::ParamValue> programPoints;
+    std::vector<long> midiPrograms;
     Steinberg::IPtr<ParameterChanges> hostChanges;
+    std::mutex processLock;
+    std::atomic<int> skipped{0};
+    std::thread exportThread;
+    std::atomic<bool> exporting{false};
+    std::atomic<bool> presetMarked{false};
+    std::atomic<bool> sessionMarked{false};
 };
 
 } // namespace ostra::host

@@ -1,0 +1,89 @@
+// What a program change costs a host that locks its processing, marks every
+// edit as a change of the user's and reopens sessions in its own order: no
+// block of audio, no "modified" the user did not make, and one notice each.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_change_fixture.h"
+
+namespace ostra::integration {
+namespace {
+
+// As Ardour sends them: the set on the processing thread, and the point.
+StrictHost::Pick midiProgram(long program) {
+  return [program](host::PluginInstance& i) { i.midiProgramChange(program); };
+}
+
+// While an offline export runs back to back, program changes from MIDI and
+// from the page: the host never finds its process lock held.
+TEST_F(StrictHost, AProgramChangeDuringAnExportCostsNoBlock) {
+  const Pick pageNext = pagePick("mark-i-rom1a-18");
+  const Voice last = reference(40);
+  std::unique_ptr<host::PluginInstance> instance = strict();
+  ASSERT_TRUE(instance);
+  show(*instance);
+  ASSERT_TRUE(instance->startExport(kBlock));
+  for (const Pick& pick : {midiProgram(5), pageNext, midiProgram(5), midiProgram(40)}) {
+    pick(*instance);
+    EXPECT_TRUE(settle(*instance)) << "the host never heard of the voice";
+  }
+  instance->stopExport();
+  EXPECT_EQ(instance->unprocessedBlocks(), 0);
+  EXPECT_EQ(values(instance->controller()), last.values);
+  EXPECT_EQ(instance->namedProgram(), 40) << "the host's program box";
+  EXPECT_TRUE(instance->componentHandler().callbacksUnderLock.empty());
+}
+
+// A host that answers the program notice by loading the program it read
+// clears its "modified" then: nothing may mark it again. Its session, saved
+// clean and reopened, is clean.
+TEST_F(StrictHost, ProgramChangesAndAReopenedSessionLeaveNothingModified) {
+  const Pick pageNext = pagePick("mark-i-rom1a-18");
+  struct Case {
+    const char* name;
+    Pick pick;
+    Answer answer;
+    int program;
+  } const kCases[] = {
+      {"the page's pick, answered at once", pageNext, Answer::atOnce, 17},
+      {"the page's pick, answered on the next turn", pageNext, Answer::nextTurn, 17},
+      {"a MIDI program change, answered at once", midiProgram(5), Answer::atOnce, 5},
+      {"a MIDI program change, answered on the next turn", midiProgram(5), Answer::nextTurn, 5},
+  };
+  for (const Case& c : kCases) {
+    const Voice voice = reference(c.program);
+    std::unique_ptr<host::PluginInstance> instance = strict(c.answer);
+    ASSERT_TRUE(instance) << c.name;
+    show(*instance);
+    c.pick(*instance);
+    // a block on the host's processing thread carries the MIDI change
+    std::thread([&] { EXPECT_EQ(instance->process(kBlock, nullptr, nullptr), kResultOk); }).join();
+    EXPECT_TRUE(settle(*instance)) << c.name;
+    EXPECT_EQ(instance->namedProgram(), c.program) << c.name;
+    EXPECT_FALSE(instance->presetModified()) << c.name << ": the box shows \"* NAME\"";
+    EXPECT_EQ(values(instance->controller()), voice.values) << c.name;
+
+    host::PluginState saved;
+    std::string error;
+    ASSERT_TRUE(instance->saveState(saved, error)) << error;
+    instance.reset();
+    std::unique_ptr<host::PluginInstance> reopened = strict(c.answer);
+    ASSERT_TRUE(reopened) << c.name;
+    ASSERT_TRUE(reopened->restoreState(saved, error)) << error;
+    show(*reopened);
+    EXPECT_TRUE(settle(*reopened)) << c.name;
+    EXPECT_FALSE(reopened->sessionModified()) << c.name << ": reopened, the title shows \"*\"";
+    EXPECT_FALSE(reopened->presetModified()) << c.name << ": reopened, the box shows \"* NAME\"";
+    EXPECT_EQ(values(reopened->controller()), voice.values) << c.name << ": reopened";
+    EXPECT_EQ(play(*reopened, {}), voice.sound) << c.name << ": reopened, the sound";
+    EXPECT_TRUE(reopened->componentHandler().callbacksUnderLock.empty()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace ostra::integration
