@@ -121,19 +121,24 @@ void KernelEngine::forgetHeldKeys() {
   for (bool& k : keyHeld) k = false;
 }
 
+int KernelEngine::heldBackCount() const { return heldBackNotes < eventCount ? heldBackNotes : eventCount; }
+
 void KernelEngine::sortEventsInPlace() {
-  stableSortEvents(events, eventCount, [](const QueuedEvent& e) { return e.offset; });
+  // notes a full kernel queue held back are older than anything queued since: they stay in front
+  const int held = heldBackCount();
+  stableSortEvents(events + held, eventCount - held, [](const QueuedEvent& e) { return e.offset; });
 }
 
 void KernelEngine::placeCarriedNotes() {
-  const int carried = carriedNotes < eventCount ? carriedNotes : eventCount;
+  const int held = heldBackCount();
+  const int carried = carriedNotes < eventCount - held ? carriedNotes : eventCount - held;
   carriedNotes = 0;
   if (carried <= 0) return;
   // the changes queued after them (the flush's own, then the block's) go first,
   // as changes and notes of one call do
-  int end = carried;
+  int end = held + carried;
   while (end < eventCount && (events[end].type == 0 || events[end].type == kProgramEvent)) ++end;
-  std::rotate(events, events + carried, events + end);
+  std::rotate(events + held, events + held + carried, events + end);
 }
 
 void KernelEngine::keepNotesOfFlush() {
@@ -145,7 +150,7 @@ void KernelEngine::keepNotesOfFlush() {
     events[kept++] = ev;
   }
   eventCount = kept;
-  carriedNotes = kept;
+  carriedNotes = kept - heldBackCount();
 }
 
 void KernelEngine::clampNoteOffsIntoBlock(int frames) {
@@ -174,6 +179,7 @@ void KernelEngine::renderChannel(const float* src, float* dst, int frames) const
 void KernelEngine::failBlock(float* const* outputs, int numOutputs, int frames, unsigned code, uint8_t severity) {
   clearOutputs(outputs, numOutputs, frames);
   eventCount = 0;
+  heldBackNotes = 0;
   blockFailed = true;
   outputSilent = true;
   recordRealtimeDiagnostic(code, severity, OSTRA_PHASE_PROCESS);
@@ -227,6 +233,12 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
   sortEventsInPlace();
   // after the sort, so that a late note-off still follows what came before it
   clampNoteOffsIntoBlock(frames);
+  // the held-back notes open the first kernel block, behind only what lies before the call and is dropped
+  const int held = heldBackCount();
+  heldBackNotes = 0;
+  int before = held;
+  while (before < eventCount && events[before].offset < 0) ++before;
+  std::rotate(events, events + held, events + before);
   bool touched[kEngineParamCount] = {};
   for (int e = 0; e < eventCount; ++e) {
     if (events[e].type == kProgramEvent && events[e].offset == 0)
@@ -314,7 +326,7 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
   if (next > waiting) std::move(events + next - waiting, events + next, events);
   for (int w = 0; w < waiting; ++w) events[w].offset = 0;
   eventCount = waiting;
-  carriedNotes = waiting;
+  heldBackNotes = waiting;
 
   bool silent = true;
   for (int c = 0; c < numOutputs && silent; ++c)
@@ -336,6 +348,7 @@ void KernelEngine::flushParameterEvents() {
   }
   if (any) paramsDirty.store(true, std::memory_order_release);
   eventCount = 0;
+  heldBackNotes = 0;
   carriedNotes = 0;
 }
 

@@ -107,6 +107,7 @@ bool KernelEngine::setup(double rate, int blockFrames) {
   }
 
   eventCount = 0;
+  heldBackNotes = 0;
   carriedNotes = 0;
   midiOutCount = 0;
   eventHistory.clear();
@@ -181,6 +182,7 @@ void KernelEngine::resetParams() {
     paramValues[i].store(OSTRA_PARAMS[i].defaultPlain, std::memory_order_relaxed);
   variationIndex = 16;
   eventCount = 0;
+  heldBackNotes = 0;
   carriedNotes = 0;
   midiOutCount = 0;
   eventHistory.clear();

@@ -1,7 +1,11 @@
 // A kernel block with more entries than the kernel's queue holds: what the
 // kernel gets in that block and in the ones after, at the host rate and
 // through the rate adapter.
+#include <algorithm>
+#include <string>
+
 #include "engine_fixture.h"
+#include "model/factory_presets.h"
 
 namespace ostra::enginetest {
 namespace {
@@ -143,6 +147,79 @@ TEST_F(SeamTest, CrowdedKernelBlocksKeepEveryNote) {
       }
       EXPECT_EQ(Seam::pushes.size(), k) << m.name << ": " << c.name << ": nothing else is sent";
     }
+  }
+}
+
+// 70 note-ons at frame 0 of a 128-frame call: the kernel block takes 64 and the
+// last 6 wait. They were earlier than anything of the next call, so they open
+// its kernel block whatever it brings at its frame 0, a zero-sample call
+// between the two included.
+TEST_F(SeamTest, NotesHeldBackGoBeforeTheNextCall) {
+  constexpr int kBlock = 128;
+  constexpr int kNotes = 70;
+  constexpr int32_t kRow = 12;
+  unsigned firstOfVoice = 0;
+  while (ostra_param_to_plain(OSTRA_PARAMS[firstOfVoice], OSTRA_FACTORY_PRESETS[kRow].values[firstOfVoice]) ==
+         OSTRA_PARAMS[firstOfVoice].defaultPlain)
+    ++firstOfVoice;
+  struct Push {
+    uint32_t kind;
+    uint32_t a;
+  };
+  struct Case {
+    const char* name;
+    bool voice;              // factory voice kRow at the next call's frame 0
+    std::vector<Ev> next;    // the next call's other events, at their offsets
+    bool viaFlush;           // all of it in a zero-sample call first, the changes queued again after it
+    std::vector<Push> then;  // what follows the held-back notes
+  } const kCases[] = {
+      {"a voice", true, {}, false, {{1, firstOfVoice}}},
+      {"points", false, points(0, kMasterLevel, 3, awayFromDefault), false,
+       {{1, kMasterLevel}, {1, kMasterLevel + 1}, {1, kMasterLevel + 2}}},
+      {"a voice in a zero-sample call", true, {}, true, {{1, firstOfVoice}}},
+      // and the zero-sample call's own notes still follow its changes
+      {"a point and a note in a zero-sample call", false, {point(0, kMasterLevel, 0.25), noteOn(0, 100)}, true,
+       {{1, kMasterLevel}, {2, 100}}},
+      {"a held-back key's note-off before the call's start", false, {noteOff(-1, kNotes - 1)}, false,
+       {{3, kNotes - 1}}},
+  };
+  for (const Case& c : kCases) {
+    Seam::reset();
+    auto engine = seamEngine();
+    ASSERT_TRUE(engine->setup(48000, kBlock)) << c.name;
+    render(*engine, notes(1, 0, 0, kNotes), {kBlock});
+    ASSERT_EQ(Seam::pushes.size(), 64u) << c.name;
+    const std::size_t first = Seam::pushes.size();
+    const auto queueNext = [&](bool changesOnly) {
+      if (c.voice) {
+        ASSERT_TRUE(engine->pushProgram(kRow, 0)) << c.name;
+      }
+      for (const Ev& e : c.next)
+        if (!changesOnly || e.type == 0) pushEvent(*engine, e, e.frame);
+    };
+    queueNext(false);
+    if (c.viaFlush) {
+      engine->processBlock(nullptr, 0, nullptr, 0, 0);
+      queueNext(true);  // as the processor queues them again
+    }
+    render(*engine, {}, {kBlock});
+
+    // the second call's first pushes, all at its frame 0
+    const auto line = [](uint32_t kind, uint32_t a) { return std::to_string(kind) + ":" + std::to_string(a) + " "; };
+    std::string want;
+    for (int key = 64; key < kNotes; ++key) want += line(2, static_cast<uint32_t>(key));
+    for (const Push& p : c.then) want += line(p.kind, p.a);
+    std::string got;
+    for (std::size_t k = first; k < Seam::pushes.size() && got.size() < want.size(); ++k) {
+      const Pushed& p = Seam::pushes[k];
+      got += line(p.kind, p.a);
+      EXPECT_EQ(p.at, static_cast<uint64_t>(kBlock)) << c.name << " #" << k - first;
+      EXPECT_EQ(p.status, 0.0) << c.name << " #" << k - first;
+    }
+    EXPECT_EQ(got, want) << c.name;
+    const auto nextOns = std::count_if(c.next.begin(), c.next.end(), [](const Ev& e) { return e.type == 1; });
+    EXPECT_EQ(Seam::pushesOfKind(2).size(), static_cast<std::size_t>(kNotes + nextOns)) << c.name << ": each note once";
+    EXPECT_EQ(engine->queuedEventCount(), 0) << c.name;
   }
 }
 

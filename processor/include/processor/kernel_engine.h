@@ -173,9 +173,11 @@ class KernelEngine {
   void failBlock(float* const* outputs, int numOutputs, int frames, unsigned code, uint8_t severity);
   void recoverKernel();
   bool queueEvent(const QueuedEvent& e);
-  // Notes of a flush stay queued, at the front and at offset 0.
+  // Notes of a flush stay queued at offset 0, behind any held-back notes.
   void keepNotesOfFlush();
   void placeCarriedNotes();
+  // The held-back notes still in the queue.
+  int heldBackCount() const;
   // A note-off outside the block moves to its first or last frame.
   void clampNoteOffsIntoBlock(int frames);
 
@@ -224,7 +226,8 @@ class KernelEngine {
   QueuedEvent events[kEngineQueueCapacity];
   bool eventSent[kEngineQueueCapacity] = {};  // rate adapter: sent during the current call
   int eventCount = 0;
-  int carriedNotes = 0;  // notes kept from a flush or left over by a full kernel queue, at the front
+  int heldBackNotes = 0;  // notes a full kernel queue left over, at the front
+  int carriedNotes = 0;   // notes kept from a flush, right behind those
   bool keyHeld[128] = {};  // keys whose last note the kernel took was a note-on
   MidiOutEvent midiOut[kEngineQueueCapacity];
   int midiOutCount = 0;
