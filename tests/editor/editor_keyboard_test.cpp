@@ -3,11 +3,13 @@
 // against hosts that hand the view its keys through onKeyDown/onKeyUp.
 // CTest runs it under an X server of its own (with-own-xvfb).
 #include "host_window_fixture.h"
+#include "plugin_view.h"
 
 #include "model/param_table.h"
 #include "pluginterfaces/base/keycodes.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -17,8 +19,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Steinberg;
 using namespace ostra;
@@ -31,7 +35,17 @@ namespace {
 // the pointer and the keyboard as a user works them.
 class UserInput {
 public:
-  UserInput() : display(XOpenDisplay(nullptr)) {}
+  UserInput() : display(XOpenDisplay(nullptr)) {
+    if (!display) return;
+    // a window manager's mark, as on any desktop: GTK then takes its focus
+    // from the window manager and its embedder, not from where the pointer is
+    const Window root = DefaultRootWindow(display);
+    wmCheck = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (Window w : {wmCheck, root})
+      XChangeProperty(display, w, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&wmCheck), 1);
+    XSync(display, False);
+  }
   ~UserInput() {
     if (display) XCloseDisplay(display);
   }
@@ -66,24 +80,48 @@ public:
     XSync(display, False);
   }
 
+  // The keyboard to a small window of another application's, in the
+  // screen's corner (off the host's window).
+  void focusElsewhere() {
+    if (!elsewhere) {
+      XWindowAttributes root{};
+      XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+      elsewhere =
+          XCreateSimpleWindow(display, DefaultRootWindow(display), root.width - 20, root.height - 20, 10, 10, 0, 0, 0);
+      XSelectInput(display, elsewhere, StructureNotifyMask);
+      XMapWindow(display, elsewhere);
+      XEvent e;
+      do XWindowEvent(display, elsewhere, StructureNotifyMask, &e);
+      while (e.type != MapNotify);
+    }
+    XSetInputFocus(display, elsewhere, RevertToParent, CurrentTime);
+    XSync(display, False);
+  }
+
   // Printable ASCII only: each character is its own keysym.
   void type(const std::string& text) {
     for (char c : text) key(static_cast<KeySym>(static_cast<unsigned char>(c)));
   }
 
-  void key(KeySym keysym) {
+  // The key, with Shift where its symbol needs it, and a modifier held around it.
+  void key(KeySym keysym, KeySym modifier = NoSymbol) {
     const KeyCode code = XKeysymToKeycode(display, keysym);
+    const KeyCode held = modifier == NoSymbol ? 0 : XKeysymToKeycode(display, modifier);
     const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
     const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != keysym;
+    if (held) XTestFakeKeyEvent(display, held, True, CurrentTime);
     if (shifted) XTestFakeKeyEvent(display, shift, True, CurrentTime);
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     if (shifted) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    if (held) XTestFakeKeyEvent(display, held, False, CurrentTime);
     XSync(display, False);
   }
 
 private:
   Display* display;
+  Window wmCheck = None;
+  Window elsewhere = None;
 };
 
 // Keyboard cases on the product page: its Bank tab's folder field and the
@@ -134,16 +172,21 @@ protected:
   }
 
   // Clicks the middle of an element and waits until the page holds the
-  // keyboard focus with that element focused.
-  void clickInto(const std::string& element) {
+  // keyboard focus.
+  void clickOn(const std::string& element) {
     const std::string rect = askPage("(function (r) { return Math.round(r.left + r.width / 2) + ' ' + "
                                      "Math.round(r.top + r.height / 2); })(" +
                                      element + ".getBoundingClientRect())");
     int x = -1, y = -1;
     ASSERT_EQ(std::sscanf(rect.c_str(), "%d %d", &x, &y), 2) << rect;
     user.click(window->id(), x, y);
-    EXPECT_EQ(awaitPage("document.activeElement === " + element, "true"), "true") << "the click focused nothing";
     EXPECT_EQ(awaitPage("document.hasFocus()", "true"), "true") << "the page never got the keyboard focus";
+  }
+
+  // The same, for an element the click focuses.
+  void clickInto(const std::string& element) {
+    clickOn(element);
+    EXPECT_EQ(awaitPage("document.activeElement === " + element, "true"), "true") << "the click focused nothing";
   }
 
   size_t performsOf(Vst::ParamID id, double value, size_t from) const {
@@ -210,9 +253,118 @@ TEST_P(EditorKeyboard, KeysTheHostHandsTheViewReachThePage) {
   EXPECT_EQ(awaitPage(std::string(kFolderField) + ".value", "aBC7 "), "aBC7 ");
 }
 
+// As hosts that keep the keyboard do (no XEmbed, no focus messages): every
+// key the host's window gets goes to the view's onKeyDown first, and the host
+// takes what the view leaves (space: its transport). The host's window has a
+// strip of its own below the editor.
+class EditorKeyDownHost : public EditorKeyboard {
+protected:
+  static constexpr const char* kBlank = "document.querySelector('.brand')";
+  static constexpr int kStrip = 40;
+
+  EditorKeyDownHost() { hostStrip = kStrip; }
+
+  // The product page, with the host's keys handed to it and the host's
+  // window holding the keyboard.
+  void openWithTheHostsKeys() {
+    openProductPage();
+    window->handKeysTo(view);
+    user.focus(window->id());
+  }
+
+  void showTab(const char* tab) {
+    askPage(std::string("document.querySelector('[data-tab=\"") + tab + "\"]').click()");
+  }
+
+  // Runs the host's loop until it has kept `count` keys in all (or the deadline).
+  std::vector<unsigned long> awaitKept(size_t count) {
+    loop->runUntil([&] { return window->keptKeys().size() >= count; }, 10s);
+    return window->keptKeys();
+  }
+};
+
+// What each element does with keys: a text field takes what it types and
+// edits with, a slider its arrows, and everything else stays the host's.
+TEST_P(EditorKeyDownHost, ThePageTakesOnlyTheKeysItsFocusedElementUses) {
+  openWithTheHostsKeys();
+  // a click on a blank part of the page gives it the keyboard, but nothing there takes keys
+  clickOn(kBlank);
+  user.focus(window->id());
+  for (KeySym keysym : {XK_space, XK_a, XK_F5, XK_Right}) user.key(keysym);
+  EXPECT_EQ(awaitKept(4), (std::vector<unsigned long>{XK_space, XK_a, XK_F5, XK_Right}));
+
+  showTab("bank");
+  clickInto(kFolderField);
+  user.focus(window->id());
+  user.type("a b");
+  user.key(XK_Left);
+  user.key(XK_BackSpace);
+  user.key(XK_F5);
+  user.key(XK_s, XK_Control_L);
+  EXPECT_EQ(awaitPage(std::string(kFolderField) + ".value", "ab"), "ab") << "typed, moved and edited";
+  EXPECT_EQ(awaitKept(6), (std::vector<unsigned long>{XK_space, XK_a, XK_F5, XK_Right, XK_F5, XK_s}))
+      << "a function key and a shortcut stay the host's";
+
+  showTab("voice");
+  clickInto(kFeedbackSlider);
+  const int before = std::atoi(askPage(std::string(kFeedbackSlider) + ".value").c_str());
+  ASSERT_LT(before, 7);
+  user.focus(window->id());
+  user.key(XK_Right);
+  user.key(XK_space);
+  const std::string after = std::to_string(before + 1);
+  EXPECT_EQ(awaitPage(std::string(kFeedbackSlider) + ".value", after), after) << "the arrow key did not move it";
+  EXPECT_EQ(awaitKept(7), (std::vector<unsigned long>{XK_space, XK_a, XK_F5, XK_Right, XK_F5, XK_s, XK_space}))
+      << "space on a slider is the host's";
+}
+
+// Once the page loses the keyboard, its text field takes no key until it has
+// the keyboard again.
+TEST_P(EditorKeyDownHost, KeysGoBackToTheHostWhenThePageLosesTheKeyboard) {
+  struct Case {
+    const char* name;
+    std::function<void()> lose;
+    std::function<void()> regain;
+  } const kCases[] = {
+      {"a click on the host's own strip", [this] { user.click(window->id(), 20, kEditorHeight + kStrip / 2); },
+       [this] {
+         clickInto(kFolderField);
+         user.focus(window->id());
+       }},
+      {"the host's window loses the keyboard to another window", [this] { user.focusElsewhere(); },
+       [this] { user.focus(window->id()); }},
+  };
+  openWithTheHostsKeys();
+  showTab("bank");
+  clickInto(kFolderField);
+  user.focus(window->id());
+  std::string typed;
+  for (const Case& c : kCases) {
+    user.key(XK_a);
+    typed += "a";
+    EXPECT_EQ(awaitPage(std::string(kFolderField) + ".value", typed), typed) << c.name;
+
+    c.lose();
+    EXPECT_EQ(view->onKeyDown(u' ', KEY_SPACE, 0), kResultFalse) << c.name << ": space";
+    EXPECT_EQ(view->onKeyDown(u'x', 0, 0), kResultFalse) << c.name << ": a letter";
+    EXPECT_EQ(askPage(std::string(kFolderField) + ".value"), typed) << c.name;
+
+    c.regain();
+    EXPECT_EQ(awaitPage("document.hasFocus()", "true"), "true") << c.name << ": the page never got the keyboard back";
+    // two clicks on the field within a double-click's time select its word
+    user.key(XK_End);
+    user.key(XK_b);
+    typed += "b";
+    EXPECT_EQ(awaitPage(std::string(kFolderField) + ".value", typed), typed) << c.name << ": typed after";
+  }
+  EXPECT_TRUE(window->keptKeys().empty()) << window->keptKeys().size();
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, EditorXEmbedKeyboard, testing::Values(host::EmbedMode::xembed),
                          hostName);
 INSTANTIATE_TEST_SUITE_P(Hosts, EditorKeyboard, testing::Values(host::EmbedMode::plain, host::EmbedMode::xembed),
                          hostName);
+
+INSTANTIATE_TEST_SUITE_P(Hosts, EditorKeyDownHost, testing::Values(host::EmbedMode::plain), hostName);
 
 } // namespace

@@ -106,11 +106,12 @@ protected:
       ::setenv(name, (scratch + "/" + name).c_str(), 1);
     EditorFixture::SetUp();
     std::string error;
-    window = host::X11Window::open("editor end to end", 1120, 760, GetParam(), error);
+    window = host::X11Window::open("editor end to end", 1120, 760 + hostStrip, GetParam(), error);
     ASSERT_TRUE(window) << error;
     window->watch(*loop);
   }
   void TearDown() override {
+    if (window) window->handKeysTo(nullptr);
     if (view) view->removed();
     view = nullptr;
     if (window) window->stopWatching();
@@ -185,6 +186,7 @@ protected:
         std::chrono::seconds(20));
   }
 
+  int hostStrip = 0; // a part of the host's window of its own, below the editor
   std::string scratch;
   std::unique_ptr<host::X11Window> window;
   Steinberg::IPtr<Steinberg::IPlugView> view;
