@@ -1,6 +1,7 @@
 #include "page_view.h"
 
 #include "bootstrap_script.h"
+#include "key_use_script.h"
 #include "scheme_server.h"
 
 #include <gtk/gtkx.h>
@@ -25,6 +26,21 @@ void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, 
   gchar* text = jsc_value_to_string(value);
   if (text) page.onPageMessage(text, std::char_traits<char>::length(text));
   g_free(text);
+}
+
+void onKeyUse(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto& page = *static_cast<PageView*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!value || !jsc_value_is_number(value) || !page.onKeyUse) return;
+  const int32_t use = jsc_value_to_int32(value);
+  if (use >= 0 && use <= 0xFF) page.onKeyUse(static_cast<uint8_t>(use));
+}
+
+void addScript(WebKitUserContentManager* content, const char* source) {
+  WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
 }
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -55,11 +71,10 @@ bool openPageView(PageView& page, const PageSetup& setup) {
   // connected before registering, so that no message slips between the two
   g_signal_connect(page.content, "script-message-received::ostra", G_CALLBACK(onScriptMessage), &page);
   webkit_user_content_manager_register_script_message_handler(page.content, "ostra");
-  WebKitUserScript* bootstrap =
-      webkit_user_script_new(kBootstrapScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(page.content, bootstrap);
-  webkit_user_script_unref(bootstrap);
+  g_signal_connect(page.content, "script-message-received::ostraKeys", G_CALLBACK(onKeyUse), &page);
+  webkit_user_content_manager_register_script_message_handler(page.content, "ostraKeys");
+  addScript(page.content, kBootstrapScript);
+  addScript(page.content, kKeyUseScript);
 
   GObject* made = static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", page.context,
                                                      "user-content-manager", page.content, nullptr));

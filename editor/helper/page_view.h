@@ -29,6 +29,7 @@ struct PageView {
   std::vector<std::string> waiting;  // scripts held until then
   size_t waitingBytes = 0;
   std::function<void(const char* text, size_t length)> onPageMessage;
+  std::function<void(uint8_t keyUse)> onKeyUse; // what the focused element does with keys, when that changes
   std::function<void()> onGone; // the plug was destroyed (its parent window went away)
 };
 

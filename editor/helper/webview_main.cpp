@@ -134,6 +134,10 @@ int main(int argc, char** argv) {
   h.page.onPageMessage = [](const char* text, size_t length) {
     sendFrame(h.channel, webview::FrameKind::pageMessage, std::string_view(text, length));
   };
+  h.page.onKeyUse = [](uint8_t use) {
+    const char byte = static_cast<char>(use);
+    sendFrame(h.channel, webview::FrameKind::keyUse, std::string_view(&byte, 1));
+  };
   h.page.onGone = [] { quit(h); };
   g_unix_signal_add(SIGTERM, onTerminate, &h);
   g_unix_signal_add(SIGINT, onTerminate, &h);

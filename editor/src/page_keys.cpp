@@ -1,5 +1,6 @@
 #include "page_keys.h"
 
+#include "editor/webview_protocol.h"
 #include "pluginterfaces/base/keycodes.h"
 
 #include <X11/X.h>
@@ -69,6 +70,37 @@ unsigned long keysymForCharacter(char16 c) {
   return 0x01000000ul | c;
 }
 
+// What takes a key: the uses that take it alone or with Shift, and those that
+// take it with Ctrl too.
+struct KeyTaker {
+  unsigned long keysym;
+  uint8_t plain;
+  uint8_t withCtrl;
+};
+
+constexpr uint8_t kText = webview::kKeysTypeText;
+constexpr uint8_t kLines = webview::kKeysMoveLines;
+constexpr uint8_t kSteps = webview::kKeysStepValue;
+
+// Ctrl with the keys that move and delete across a line goes by words.
+constexpr KeyTaker kKeyTakers[] = {
+    {XK_Left, kText | kSteps, kText},   {XK_Right, kText | kSteps, kText}, {XK_Home, kText | kSteps, kText},
+    {XK_End, kText | kSteps, kText},    {XK_BackSpace, kText, kText},      {XK_Delete, kText, kText},
+    {XK_Up, kLines | kSteps, 0},        {XK_Down, kLines | kSteps, 0},     {XK_Prior, kLines | kSteps, 0},
+    {XK_Next, kLines | kSteps, 0},      {XK_Return, kLines, 0},            {XK_KP_Enter, kLines, 0},
+    {XK_a, kText, kText},               {XK_c, kText, kText},              {XK_v, kText, kText},
+    {XK_x, kText, kText},               {XK_y, kText, kText},              {XK_z, kText, kText},
+    {XK_A, kText, kText},               {XK_C, kText, kText},              {XK_V, kText, kText},
+    {XK_X, kText, kText},               {XK_Y, kText, kText},              {XK_Z, kText, kText},
+};
+
+// Characters of Latin-1, of the Unicode keysyms and of the keypad.
+bool typesACharacter(unsigned long keysym) {
+  return (keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF) ||
+         (keysym & 0xFF000000ul) == 0x01000000ul || (keysym >= XK_KP_Multiply && keysym <= XK_KP_9) ||
+         keysym == XK_KP_Equal;
+}
+
 } // namespace
 
 bool pageKeyFor(char16 key, int16 keyCode, int16 modifiers, PageKey& out) {
@@ -81,6 +113,14 @@ bool pageKeyFor(char16 key, int16 keyCode, int16 modifiers, PageKey& out) {
   for (const ModifierBit& bit : kModifierBits)
     if (modifiers & bit.vst) out.state |= bit.x11;
   return true;
+}
+
+bool pageTakesKey(uint8_t keyUse, const PageKey& key) {
+  if (key.state & Mod1Mask) return false; // the host's menus
+  const bool ctrl = key.state & ControlMask;
+  for (const KeyTaker& taker : kKeyTakers)
+    if (taker.keysym == key.keysym) return (keyUse & (ctrl ? taker.withCtrl : taker.plain)) != 0;
+  return !ctrl && typesACharacter(key.keysym) && (keyUse & kText) != 0;
 }
 
 } // namespace ostra

@@ -17,4 +17,9 @@ struct PageKey {
 // the page has no use for (media keys, control characters, none at all).
 bool pageKeyFor(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers, PageKey& out);
 
+// Whether a focused element that does `keyUse` with keys (webview::kKeys
+// bits) takes the key. What it leaves is the host's: space (but in a text),
+// function keys, Alt and Ctrl shortcuts (but a text's clipboard and undo).
+bool pageTakesKey(uint8_t keyUse, const PageKey& key);
+
 } // namespace ostra

@@ -115,11 +115,14 @@ private:
     return factory ? factory->getHostRunLoop() : nullptr;
   }
 
-  // Handled when the page holds the keyboard focus and took the key; else the
-  // host keeps it (its shortcuts).
+  // Handled only when the page holds the keyboard and its focused element
+  // takes the key (a text field its characters, a slider its arrows); else
+  // the host keeps it (its transport, its shortcuts) and the page never sees it.
   tresult passKey(bool press, char16 key, int16 keyCode, int16 modifiers) {
     PageKey pageKey;
-    if (!container || !webView || !pageKeyFor(key, keyCode, modifiers, pageKey)) return kResultFalse;
+    if (!container || !webView || !pageKeyFor(key, keyCode, modifiers, pageKey) ||
+        !pageTakesKey(pageKeyUse(*webView), pageKey))
+      return kResultFalse;
     return passKeyToPage(*container, press, pageKey) ? kResultTrue : kResultFalse;
   }
 

@@ -42,6 +42,7 @@ struct WebView : std::enable_shared_from_this<WebView> {
   bool closed = false;
   bool writeBroken = false; // the watch sees the end and reports it
   bool failureReported = false;
+  uint8_t keyUse = 0;
 
   ~WebView();
 };
@@ -117,6 +118,10 @@ void handleFrame(WebView& v, uint8_t kind, std::string_view payload) {
   case webview::FrameKind::pageMessage:
     if (v.events.pageMessage) v.events.pageMessage(payload.data(), payload.size());
     return;
+  case webview::FrameKind::keyUse:
+    if (payload.size() != 1) break;
+    v.keyUse = static_cast<uint8_t>(payload[0]);
+    return;
   case webview::FrameKind::failure:
     if (!v.failureReported && v.events.failed) {
       v.failureReported = true;
@@ -124,9 +129,9 @@ void handleFrame(WebView& v, uint8_t kind, std::string_view payload) {
     }
     return;
   default:
-    std::fprintf(stderr, "ostra-plugin-shell: malformed bridge message (%zu bytes)\n", payload.size());
-    return;
+    break;
   }
+  std::fprintf(stderr, "ostra-plugin-shell: malformed bridge message (%zu bytes)\n", payload.size());
 }
 
 void readChannel(WebView& v) {
@@ -222,6 +227,8 @@ bool evaluateScript(WebView& view, std::string_view script) {
 void resizeWebView(WebView& view, uint32_t width, uint32_t height) {
   queueFrame(view, webview::FrameKind::resize, webview::resizePayload(width, height));
 }
+
+uint8_t pageKeyUse(const WebView& view) { return view.closed ? 0 : view.keyUse; }
 
 pid_t webViewHelperPid(const WebView& view) { return view.closed ? -1 : view.helper.pid; }
 

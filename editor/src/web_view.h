@@ -45,6 +45,10 @@ void destroyWebView(WebView& view);
 bool evaluateScript(WebView& view, std::string_view script);
 void resizeWebView(WebView& view, uint32_t width, uint32_t height);
 
+// What the page's focused element does with keys (webview::kKeys bits), as
+// the helper last reported it; 0 before any report and once the view is gone.
+uint8_t pageKeyUse(const WebView& view);
+
 // The helper's process id while it runs, else -1 (tests).
 pid_t webViewHelperPid(const WebView& view);
 

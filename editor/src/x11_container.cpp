@@ -1,6 +1,7 @@
 #include "x11_container.h"
 
 #include "base/source/runloophandler.h"
+#include "host_focus_watch.h"
 #include "xembed_relay.h"
 
 #include <X11/Xlib.h>
@@ -34,18 +35,22 @@ int trapError(Display* display, XErrorEvent* event) {
   return before ? before(display, event) : 0;
 }
 
-// Sends what is queued on `display`, waits for the server's answer to all of
-// it, and gives the first error among the answers (0 for none).
-int syncTrapped(Display* display) {
+// Makes the requests, sends what is queued on `display`, waits for the
+// server's answer to all of it, and gives the first error among the answers
+// (0 for none).
+template <class Requests> int trapped(Display* display, Requests requests) {
   const std::lock_guard<std::mutex> hold(trapLock);
   trappedCode = 0;
   trappedDisplay = display;
   handlerBefore = XSetErrorHandler(trapError);
+  requests();
   XSync(display, False);
   XSetErrorHandler(handlerBefore.load());
   trappedDisplay = nullptr;
   return trappedCode;
 }
+
+int syncTrapped(Display* display) { return trapped(display, [] {}); }
 
 std::string hexId(uint64_t id) {
   char text[24];
@@ -61,11 +66,39 @@ struct X11Container {
   Display* display = nullptr;
   Window window = 0;
   XEmbedRelay relay;
+  HostFocusWatch hostFocus;
   IPtr<Linux::IRunLoop> loop;
   IPtr<ContainerEvents> events;
 };
 
 namespace {
+
+// What the host's focus says to a page that does not hear it from an
+// embedder; true when the event was about it. Only a click while the page
+// holds the keyboard is looked at further: where the pointer is.
+bool followHostFocus(X11Container& container, XEvent& event) {
+  XEmbedRelay& relay = container.relay;
+  bool sent = false;
+  switch (hostFocusChangeOf(container.hostFocus, container.display, event)) {
+  case HostFocusChange::none:
+    return false;
+  case HostFocusChange::click:
+    if (relay.focused && relay.embedder == None) {
+      bool onPage = true;
+      trapped(container.display, [&] { onPage = pointerOnWindow(container.display, container.window); });
+      sent = !onPage && takeFocusFromPage(relay, container.display);
+    }
+    break;
+  case HostFocusChange::windowInactive:
+    sent = setHostWindowActive(relay, container.display, false);
+    break;
+  case HostFocusChange::windowActive:
+    sent = setHostWindowActive(relay, container.display, true);
+    break;
+  }
+  if (sent) syncTrapped(container.display);
+  return true;
+}
 
 // Everything read so far goes through the relay. Whatever it sends is answered
 // under the trap at once (a page that went away gives a BadWindow), before the
@@ -75,6 +108,7 @@ void drainEvents(X11Container& container) {
   while (XPending(container.display) > 0) {
     XEvent event;
     XNextEvent(container.display, &event);
+    if (followHostFocus(container, event)) continue;
     if (relayEvent(container.relay, container.display, event)) syncTrapped(container.display);
   }
 }
@@ -134,7 +168,9 @@ X11ContainerPtr createX11Container(uint64_t parent, uint32_t width, uint32_t hei
                   reinterpret_cast<const unsigned char*>(infoValue), 2);
   XUngrabServer(display);
   XMapWindow(display, container->window);
-  if (const int code = syncTrapped(display)) {
+  const int code =
+      trapped(display, [&] { startHostFocusWatch(container->hostFocus, display, static_cast<Window>(parent)); });
+  if (code != 0) {
     char text[128] = "";
     XGetErrorText(display, code, text, sizeof text);
     error = "the host's window " + hexId(parent) + " takes no child window (" + text + ")";
@@ -163,6 +199,10 @@ void resizeX11Container(X11Container& container, uint32_t width, uint32_t height
 }
 
 bool passKeyToPage(X11Container& container, bool press, const PageKey& key) {
+  // a click elsewhere, or the host's window losing the keyboard, that the
+  // server has told of by now comes before the key
+  syncTrapped(container.display);
+  drainEvents(container);
   if (!sendKeyToPage(container.relay, container.display, press, key)) return false;
   const bool delivered = syncTrapped(container.display) == 0;
   drainEvents(container);

@@ -27,7 +27,9 @@ using X11ContainerPtr = std::unique_ptr<X11Container, X11ContainerDeleter>;
 // hosts that do not embed; returns once the server has done all of it. On
 // `loop`, when there is one, the window passes the keys and XEmbed focus
 // messages its embedder sends on to the page embedded in it (and the page's
-// focus requests up to the embedder); the rest is read and dropped.
+// focus requests up to the embedder); in a host that does not embed, it tells
+// the page itself when a click elsewhere or the host's window takes the
+// keyboard from it. The rest is read and dropped.
 // Null with a message when the display cannot be opened or `parent` takes no
 // child window. No X error reaches the host's error handler.
 X11ContainerPtr createX11Container(uint64_t parent, uint32_t width, uint32_t height,
@@ -39,8 +41,9 @@ uint64_t x11ContainerWindow(const X11Container& container);
 void resizeX11Container(X11Container& container, uint32_t width, uint32_t height);
 
 // A key from the host's onKeyDown/onKeyUp, sent to the page as the keyboard
-// would. False when the page does not hold the keyboard focus, the keyboard
-// has no key for it, or the page's window has gone.
+// would. False when the page does not hold the keyboard focus (it never asked
+// for it, or lost it since: a click elsewhere, the host's window lost the
+// keyboard), the keyboard has no key for it, or the page's window has gone.
 bool passKeyToPage(X11Container& container, bool press, const PageKey& key);
 
 } // namespace ostra

@@ -143,8 +143,25 @@ bool relayEvent(XEmbedRelay& relay, Display* display, const XEvent& event) {
   }
 }
 
+bool takeFocusFromPage(XEmbedRelay& relay, Display* display) {
+  if (relay.embedder != None || !relay.focused) return false;
+  relay.focused = false;
+  if (relay.page == None) return false;
+  sendXEmbed(display, relay.xembed, relay.page, CurrentTime, kFocusOut, 0, 0, 0);
+  return true;
+}
+
+bool setHostWindowActive(XEmbedRelay& relay, Display* display, bool active) {
+  // a page that never asked for the keyboard stays as it is until it asks
+  if (relay.embedder != None || relay.active == active || (active && !relay.focused)) return false;
+  relay.active = active;
+  if (relay.page == None) return false;
+  sendXEmbed(display, relay.xembed, relay.page, CurrentTime, active ? kWindowActivate : kWindowDeactivate, 0, 0, 0);
+  return true;
+}
+
 bool sendKeyToPage(const XEmbedRelay& relay, Display* display, bool press, const PageKey& key) {
-  if (relay.page == None || !relay.focused) return false;
+  if (relay.page == None || !relay.focused || !relay.active) return false;
   const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(key.keysym));
   if (code == 0) return false;
   unsigned int state = key.state;

@@ -17,15 +17,23 @@ struct XEmbedRelay {
   Window embedder = None;  // the host's window, once it says it embeds us
   Window page = None;      // the first window made inside ours, while it exists
   bool active = false;     // the host's window is the active one
-  bool focused = false;    // the page holds the keyboard focus
+  bool focused = false;    // the page holds the keyboard focus (within the host's window)
 };
 
 // Acts on one event read from the container's connection. True when it sent
 // something: the caller syncs with its error trap (the page may be gone).
 bool relayEvent(XEmbedRelay& relay, Display* display, const XEvent& event);
 
+// A host that does not embed us sends no focus messages: our window tells the
+// page itself that it lost the keyboard (the user clicked elsewhere), or that
+// the host's window lost the keyboard or got it back. Nothing for a host that
+// embeds us: it says so itself. True when something was sent.
+bool takeFocusFromPage(XEmbedRelay& relay, Display* display);
+bool setHostWindowActive(XEmbedRelay& relay, Display* display, bool active);
+
 // Sends the key to the page as the keyboard would. False (nothing sent) when
-// the page does not hold the focus or no key of the keyboard gives the keysym.
+// the page does not hold the focus in an active window, or no key of the
+// keyboard gives the keysym.
 bool sendKeyToPage(const XEmbedRelay& relay, Display* display, bool press, const PageKey& key);
 
 } // namespace ostra

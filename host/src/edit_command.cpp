@@ -83,6 +83,8 @@ int editCommand(const std::string& bundle, const std::vector<std::string>& optio
         return fail("the editor did not attach");
     // what the editor made inside the window, seen the moment attached returns
     window->processEvents();
+    if (mode == EmbedMode::plain)
+        window->handKeysTo(view);
     std::printf("editor open in window 0x%llx; close the window to quit\n",
                 static_cast<unsigned long long>(window->id()));
     std::fflush(stdout);
@@ -91,6 +93,7 @@ int editCommand(const std::string& bundle, const std::vector<std::string>& optio
     while (open && window->embedFailure().empty() && (seconds == 0 || std::chrono::steady_clock::now() < end))
         instance->runLoop().runOnce(std::chrono::milliseconds(50));
 
+    window->handKeysTo(nullptr);
     view->removed();
     view = nullptr;
     window->stopWatching();

@@ -1,5 +1,6 @@
 #include "host/x11_window.h"
 
+#include "host/plug_view_keys.h"
 #include "host/ref_counted.h"
 
 #include <X11/Xlib.h>
@@ -109,11 +110,11 @@ std::unique_ptr<X11Window> X11Window::open(const std::string& title, int w, int 
                                            WhitePixel(d, screen));
     self->window = win;
     XStoreName(d, win, title.c_str());
-    // an XEmbed host learns of the editor's window from its CreateNotify, and
-    // passes on the keys its own window gets
+    // an XEmbed host learns of the editor's window from its CreateNotify; either
+    // kind reads the keys its own window gets
     XSelectInput(d, win,
-                 StructureNotifyMask |
-                     (mode == EmbedMode::xembed ? SubstructureNotifyMask | KeyPressMask | KeyReleaseMask : 0));
+                 StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                     (mode == EmbedMode::xembed ? SubstructureNotifyMask : 0));
     Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, win, &deleteWindow, 1);
     self->deleteAtom = deleteWindow;
@@ -186,6 +187,9 @@ void X11Window::processEvents()
         } else if (mode == EmbedMode::xembed && (e.type == KeyPress || e.type == KeyRelease) &&
                    e.xkey.window == static_cast<Window>(window)) {
             forwardKey(e);
+        } else if (mode == EmbedMode::plain && (e.type == KeyPress || e.type == KeyRelease) &&
+                   e.xkey.window == static_cast<Window>(window)) {
+            handKey(e);
         }
     }
 }
@@ -221,6 +225,27 @@ void X11Window::forwardKey(const XEvent& event)
     e.xkey.keycode = key.keycode;
     e.xkey.same_screen = True;
     sendTrapped(d, [&] { XSendEvent(d, static_cast<Window>(client), False, NoEventMask, &e); });
+}
+
+void X11Window::handKeysTo(Steinberg::IPlugView* view) { keyView = view; }
+
+// As a host that keeps the keyboard: the view has the first say, the host
+// takes what it leaves. A modifier alone is no key; it comes with the next.
+void X11Window::handKey(const XEvent& event)
+{
+    if (!keyView)
+        return;
+    XKeyEvent key = event.xkey;
+    KeySym keysym = NoSymbol;
+    XLookupString(&key, nullptr, 0, &keysym, nullptr);
+    PlugViewKey viewKey;
+    if (!plugViewKeyFor(keysym, key.state, viewKey))
+        return;
+    const bool press = event.type == KeyPress;
+    const Steinberg::tresult taken = press ? keyView->onKeyDown(viewKey.character, viewKey.code, viewKey.modifiers)
+                                           : keyView->onKeyUp(viewKey.character, viewKey.code, viewKey.modifiers);
+    if (press && taken != Steinberg::kResultTrue)
+        kept.push_back(keysym);
 }
 
 // What a strict XEmbed host does the moment the first child appears: read its

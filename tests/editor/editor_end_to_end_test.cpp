@@ -3,39 +3,20 @@
 // the controller is checked from both ends. Every case runs against a host
 // that leaves the editor's window alone and against a strict XEmbed host.
 // CTest runs it under an X server of its own (with-own-xvfb).
-#include "editor_fixture.h"
-#include "plugin_view.h"
-#include "web_view.h"
+#include "host_window_fixture.h"
 
 #include "editor/page_origin.h"
 #include "host/uncounted_run_loop.h"
-#include "host/x11_window.h"
 #include "model/param_table.h"
 #include "model/plugin_ids.h"
-#include "pluginterfaces/base/keycodes.h"
-#include "pluginterfaces/gui/iplugview.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace Steinberg;
@@ -45,73 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Records what crosses the bridge in both directions, then does what the controller does.
-class RecordingController : public OstraController {
-public:
-  void handleBridgeMessage(const char* bytes, size_t length) override {
-    fromPage.emplace_back(bytes, length);
-    // the tests' own questions to the page are for the tests only
-    if (fromPage.back().rfind("{\"type\":\"ostra.test.answer\"", 0) == 0) return;
-    OstraController::handleBridgeMessage(bytes, length);
-  }
-  void setBridgeSink(BridgeSink sink) override {
-    if (!sink) {
-      OstraController::setBridgeSink(nullptr);
-      return;
-    }
-    OstraController::setBridgeSink([this, sink](const std::string& m) {
-      toPage.push_back(m.substr(0, 80));
-      sink(m);
-    });
-  }
-
-  // The page's latest report, or empty.
-  std::string lastReport() const {
-    for (auto it = fromPage.rbegin(); it != fromPage.rend(); ++it)
-      if (it->rfind("{\"type\":\"ostra.test.report\"", 0) == 0) return *it;
-    return {};
-  }
-
-  std::vector<std::string> fromPage;
-  std::vector<std::string> toPage;
-};
-
-std::string run(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
 bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-
-struct ChildWindow {
-  std::string id; // empty when there is none
-  std::string geometry;
-  bool viewable = false;
-};
-
-// The first window directly inside `parent`, as xwininfo sees it.
-ChildWindow firstChild(uint64_t parent) {
-  const std::string listing = run("xwininfo -children -id " + std::to_string(parent) + " 2>&1");
-  ChildWindow child;
-  const size_t heading = listing.find(" child");
-  const size_t line = heading == std::string::npos ? heading : listing.find('\n', heading);
-  if (line == std::string::npos) return child;
-  std::istringstream entry(listing.substr(line + 1, listing.find('\n', line + 1) - line - 1));
-  entry >> child.id;
-  if (child.id.empty()) return child;
-  for (std::string word; entry >> word;)
-    if (word.find('x') != std::string::npos && word.find('+') != std::string::npos) {
-      child.geometry = word;
-      break;
-    }
-  child.viewable = run("xwininfo -id " + child.id + " 2>&1").find("Map State: IsViewable") != std::string::npos;
-  return child;
-}
 
 int screenshotColours(uint64_t window, const std::string& shot) {
   run("/usr/bin/import -window " + std::to_string(window) + " " + shot + " 2>&1");
@@ -134,100 +49,7 @@ int awaitDrawnColours(host::RunLoop& loop, uint64_t window, const std::string& s
   return colours;
 }
 
-class EditorEndToEnd : public EditorFixture<RecordingController>, public testing::WithParamInterface<host::EmbedMode> {
-protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under with-own-xvfb";
-    char pattern[] = "/tmp/lyrane-e2e-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern));
-    scratch = pattern;
-    // WebKit keeps storage and caches per user: keep them in the scratch folder
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
-      ::setenv(name, (scratch + "/" + name).c_str(), 1);
-    EditorFixture::SetUp();
-    std::string error;
-    window = host::X11Window::open("editor end to end", 1120, 760, GetParam(), error);
-    ASSERT_TRUE(window) << error;
-    window->watch(*loop);
-  }
-  void TearDown() override {
-    if (view) view->removed();
-    view = nullptr;
-    if (window) window->stopWatching();
-    window = nullptr;
-    EditorFixture::TearDown();
-    removeScratch();
-  }
-
-  // WebKit's own processes may still be writing there for a moment after the helper
-  void removeScratch() {
-    for (int attempt = 0; attempt < 50 && !scratch.empty(); ++attempt) {
-      std::error_code error;
-      std::filesystem::remove_all(scratch, error);
-      if (!error) return;
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-
-  void openView(const char* uiRoot = LYRANE_EDITOR_TEST_UI, const char* helper = LYRANE_WEBVIEW_HELPER) {
-    view = owned(createEditorView(controller, {uiRoot, helper}));
-    ASSERT_TRUE(view);
-    view->setFrame(frame);
-  }
-
-  // Attaches, then lets the host see at once what the view made in its window.
-  tresult attach() {
-    const tresult result = view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID);
-    window->processEvents();
-    return result;
-  }
-
-  // The view's window inside the host's: there, of the view's size, shown
-  // (by the view itself when the host does not embed), and in XEmbed mode
-  // embedded without a problem.
-  void expectEmbedded(const char* size) {
-    const ChildWindow child = firstChild(window->id());
-    ASSERT_FALSE(child.id.empty()) << "no window inside the host's";
-    EXPECT_EQ(child.geometry, std::string(size) + "+0+0");
-    EXPECT_TRUE(child.viewable);
-    if (GetParam() != host::EmbedMode::xembed) return;
-    EXPECT_EQ(window->embedFailure(), "");
-    EXPECT_EQ(window->embeddedClient(), std::stoull(child.id, nullptr, 16));
-  }
-
-  pid_t helperPid() const {
-    std::shared_ptr<WebView> web = attachedWebView(view);
-    return web ? webViewHelperPid(*web) : -1;
-  }
-
-  // Runs the host's loop until the page reports (the helper starts in under a second).
-  std::string awaitReport(size_t reportsBefore) {
-    const bool done = loop->runUntil(
-        [&] {
-          size_t n = 0;
-          for (const std::string& m : controller->fromPage) n += m.rfind("{\"type\":\"ostra.test.report\"", 0) == 0;
-          return n > reportsBefore;
-        },
-        20s);
-    EXPECT_TRUE(done) << "no report from the page";
-    return controller->lastReport();
-  }
-
-  // Runs the host's loop until the product page, greeted, asks for the bank state.
-  bool awaitBankStateRequest() {
-    return loop->runUntil(
-        [&] {
-          for (const std::string& m : controller->fromPage)
-            if (m.find("\"ostra.getBankState\"") != std::string::npos) return true;
-          return false;
-        },
-        20s);
-  }
-
-  std::string scratch;
-  std::unique_ptr<host::X11Window> window;
-  IPtr<IPlugView> view;
-};
+class EditorEndToEnd : public EditorInHostWindow {};
 
 size_t editsFor(const host::ComponentHandler& h, host::EditRecord::Kind kind, Vst::ParamID id) {
   size_t n = 0;
@@ -429,201 +251,9 @@ TEST_P(EditorInAnUncountedLoopHost, ThePageAndTheHostHearFromTheController) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, EditorInAnUncountedLoopHost, testing::Values(host::EmbedMode::xembed),
-                         [](const testing::TestParamInfo<host::EmbedMode>&) { return "XEmbed"; });
-
-// Real input through the XTEST extension, on a connection of the test's own:
-// the pointer and the keyboard as a user works them.
-class UserInput {
-public:
-  UserInput() : display(XOpenDisplay(nullptr)) {}
-  ~UserInput() {
-    if (display) XCloseDisplay(display);
-  }
-  UserInput(const UserInput&) = delete;
-  UserInput& operator=(const UserInput&) = delete;
-
-  bool ready() const {
-    int event = 0, error = 0, major = 0, minor = 0;
-    return display && XTestQueryExtension(display, &event, &error, &major, &minor);
-  }
-
-  // A left click at (x, y) inside `window`.
-  void click(uint64_t window, int x, int y) {
-    int rootX = 0, rootY = 0;
-    Window child = None;
-    XTranslateCoordinates(display, static_cast<Window>(window), DefaultRootWindow(display), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-  }
-
-  // The keyboard to `window`, as a window manager gives it, with the pointer
-  // off it: keys then reach that window itself, not a child under the pointer
-  // (a GTK host's toplevel takes them the same way, in its own focus window).
-  void focus(uint64_t window) {
-    XWindowAttributes root{};
-    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
-    XTestFakeMotionEvent(display, -1, root.width - 1, root.height - 1, CurrentTime);
-    XSetInputFocus(display, static_cast<Window>(window), RevertToParent, CurrentTime);
-    XSync(display, False);
-  }
-
-  // Printable ASCII only: each character is its own keysym.
-  void type(const std::string& text) {
-    for (char c : text) key(static_cast<KeySym>(static_cast<unsigned char>(c)));
-  }
-
-  void key(KeySym keysym) {
-    const KeyCode code = XKeysymToKeycode(display, keysym);
-    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-    const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != keysym;
-    if (shifted) XTestFakeKeyEvent(display, shift, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    if (shifted) XTestFakeKeyEvent(display, shift, False, CurrentTime);
-    XSync(display, False);
-  }
-
-private:
-  Display* display;
-};
-
-// Keyboard cases on the product page: its Bank tab's folder field and the
-// Feedback slider (0 to 7 in steps of 1).
-class EditorKeyboard : public EditorEndToEnd {
-protected:
-  static constexpr const char* kFolderField = "document.getElementById('bank-path')";
-  static constexpr const char* kFeedbackSlider = "Controls.entry('voice.feedback').element.querySelector('input')";
-
-  void openProductPage() {
-    ASSERT_TRUE(user.ready()) << "the X server has no XTEST extension";
-    openView(LYRANE_PRODUCT_UI);
-    ASSERT_EQ(attach(), kResultTrue);
-    ASSERT_TRUE(awaitBankStateRequest()) << "the page never asked for the bank state";
-  }
-
-  // The text of a page expression, evaluated in the page ("?" when no answer comes).
-  std::string askPage(const std::string& expression) {
-    std::shared_ptr<WebView> web = attachedWebView(view);
-    if (!web) return "?";
-    const std::string n = std::to_string(++questions);
-    const std::string head = "{\"type\":\"ostra.test.answer\",\"n\":" + n + ",\"value\":\"";
-    evaluateScript(*web, "window.ostraHost.postMessage({type: 'ostra.test.answer', n: " + n + ", value: String(" +
-                             expression + ")});");
-    std::string answer = "?";
-    loop->runUntil(
-        [&] {
-          for (const std::string& m : controller->fromPage)
-            if (m.rfind(head, 0) == 0) {
-              answer = m.substr(head.size(), m.size() - head.size() - 2); // no quotes in what we ask
-              return true;
-            }
-          return false;
-        },
-        10s);
-    return answer;
-  }
-
-  // Waits (bounded) until the expression reads `expected`; the last reading.
-  std::string awaitPage(const std::string& expression, const std::string& expected) {
-    std::string value;
-    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
-      value = askPage(expression);
-      if (value == expected) break;
-      loop->runFor(50ms);
-    }
-    return value;
-  }
-
-  // Clicks the middle of an element and waits until the page holds the
-  // keyboard focus with that element focused.
-  void clickInto(const std::string& element) {
-    const std::string rect = askPage("(function (r) { return Math.round(r.left + r.width / 2) + ' ' + "
-                                     "Math.round(r.top + r.height / 2); })(" +
-                                     element + ".getBoundingClientRect())");
-    int x = -1, y = -1;
-    ASSERT_EQ(std::sscanf(rect.c_str(), "%d %d", &x, &y), 2) << rect;
-    user.click(window->id(), x, y);
-    EXPECT_EQ(awaitPage("document.activeElement === " + element, "true"), "true") << "the click focused nothing";
-    EXPECT_EQ(awaitPage("document.hasFocus()", "true"), "true") << "the page never got the keyboard focus";
-  }
-
-  size_t performsOf(Vst::ParamID id, double value, size_t from) const {
-    size_t n = 0;
-    for (size_t i = from; i < handler->edits.size(); ++i) {
-      const host::EditRecord& e = handler->edits[i];
-      n += e.kind == host::EditRecord::Kind::Perform && e.id == id && std::abs(e.value - value) < 1e-9;
-    }
-    return n;
-  }
-
-  UserInput user;
-  int questions = 0;
-};
-
-// Only an embedding host forwards keys.
-class EditorXEmbedKeyboard : public EditorKeyboard {};
-
-// As Ardour's GtkSocket does: the page asks its embedder for the focus when
-// clicked, and the keys reaching the host's window come on with XSendEvent.
-TEST_P(EditorXEmbedKeyboard, KeysTheHostForwardsReachThePage) {
-  openProductPage();
-  askPage("document.querySelector('[data-tab=\"bank\"]').click()");
-  clickInto(kFolderField);
-  user.focus(window->id());
-  user.type("/tmp/Bank-1");
-  EXPECT_EQ(awaitPage(std::string(kFolderField) + ".value", "/tmp/Bank-1"), "/tmp/Bank-1");
-
-  askPage("document.querySelector('[data-tab=\"voice\"]').click()");
-  clickInto(kFeedbackSlider);
-  const int before = std::atoi(askPage(std::string(kFeedbackSlider) + ".value").c_str());
-  ASSERT_LT(before, 7);
-  const size_t editsBefore = handler->edits.size();
-  user.focus(window->id());
-  user.key(XK_Right);
-  const std::string after = std::to_string(before + 1);
-  EXPECT_EQ(awaitPage(std::string(kFeedbackSlider) + ".value", after), after) << "the arrow key did not move it";
-  const auto feedback = static_cast<Vst::ParamID>(ostraParamIndexForPath("voice.feedback"));
-  EXPECT_TRUE(loop->runUntil([&] { return performsOf(feedback, (before + 1) / 7.0, editsBefore) == 1; }, 5s))
-      << "the host never heard of the new value";
-}
-
-// Hosts that keep the keyboard themselves and hand the view its keys.
-TEST_P(EditorKeyboard, KeysTheHostHandsTheViewReachThePage) {
-  openProductPage();
-  EXPECT_EQ(view->onKeyDown(u'x', 0, 0), kResultFalse) << "nothing in the page holds the focus yet";
-  askPage("document.querySelector('[data-tab=\"bank\"]').click()");
-  clickInto(kFolderField);
-  struct Case {
-    const char* name;
-    char16 key;
-    int16 keyCode;
-    int16 modifiers;
-  } const kCases[] = {
-      {"a letter", u'a', 0, 0},           {"a capital", u'B', 0, 0}, {"shift and a letter", u'c', 0, kShiftKey},
-      {"a digit", u'7', 0, 0},            {"a slash", u'/', 0, 0},   {"backspace", 0, KEY_BACK, 0},
-      {"a named key with its character", u' ', KEY_SPACE, 0},
-  };
-  for (const Case& c : kCases) {
-    EXPECT_EQ(view->onKeyDown(c.key, c.keyCode, c.modifiers), kResultTrue) << c.name;
-    EXPECT_EQ(view->onKeyUp(c.key, c.keyCode, c.modifiers), kResultTrue) << c.name;
-  }
-  EXPECT_EQ(view->onKeyDown(0, KEY_MEDIA_PLAY, 0), kResultFalse) << "a key the page has no use for";
-  EXPECT_EQ(awaitPage(std::string(kFolderField) + ".value", "aBC7 "), "aBC7 ");
-}
-
-INSTANTIATE_TEST_SUITE_P(Hosts, EditorXEmbedKeyboard, testing::Values(host::EmbedMode::xembed),
-                         [](const testing::TestParamInfo<host::EmbedMode>&) { return "XEmbed"; });
-INSTANTIATE_TEST_SUITE_P(Hosts, EditorKeyboard, testing::Values(host::EmbedMode::plain, host::EmbedMode::xembed),
-                         [](const testing::TestParamInfo<host::EmbedMode>& mode) {
-                           return mode.param == host::EmbedMode::xembed ? "XEmbed" : "Plain";
-                         });
+                         hostName);
 
 INSTANTIATE_TEST_SUITE_P(Hosts, EditorEndToEnd, testing::Values(host::EmbedMode::plain, host::EmbedMode::xembed),
-                         [](const testing::TestParamInfo<host::EmbedMode>& mode) {
-                           return mode.param == host::EmbedMode::xembed ? "XEmbed" : "Plain";
-                         });
+                         hostName);
 
 } // namespace

@@ -1,6 +1,8 @@
-// Keys from onKeyDown/onKeyUp as the X11 keyboard gives them to the page.
+// Keys from onKeyDown/onKeyUp as the X11 keyboard gives them to the page,
+// and which of them the page's focused element takes.
 #include "page_keys.h"
 
+#include "editor/webview_protocol.h"
 #include "pluginterfaces/base/keycodes.h"
 
 #include <gtest/gtest.h>
@@ -66,5 +68,58 @@ TEST(PageKeys, KeysThePageHasNoUseFor) {
   for (const Case& c : kCases) {
     PageKey key;
     EXPECT_FALSE(pageKeyFor(c.key, c.keyCode, 0, key)) << c.name;
+  }
+}
+
+TEST(PageKeys, TheFocusedElementTakesOnlyTheKeysItUses) {
+  constexpr uint8_t kField = webview::kKeysTypeText;
+  constexpr uint8_t kTextArea = webview::kKeysTypeText | webview::kKeysMoveLines;
+  constexpr uint8_t kSlider = webview::kKeysStepValue;
+  struct Case {
+    const char* name;
+    uint8_t use;
+    unsigned long keysym;
+    unsigned int state;
+    bool taken;
+  } const kCases[] = {
+      {"a field types a letter", kField, XK_a, 0, true},
+      {"a field types a capital", kField, XK_B, ShiftMask, true},
+      {"a field types space", kField, XK_space, 0, true},
+      {"a field types beyond Latin-1", kField, 0x010020ACul, 0, true},
+      {"a field types a keypad digit", kField, XK_KP_5, 0, true},
+      {"a field deletes back", kField, XK_BackSpace, 0, true},
+      {"a field moves its caret", kField, XK_Left, 0, true},
+      {"a field moves by words", kField, XK_Right, ControlMask, true},
+      {"a field copies", kField, XK_c, ControlMask, true},
+      {"a field undoes", kField, XK_z, ControlMask, true},
+      {"a field redoes", kField, XK_Z, ControlMask | ShiftMask, true},
+      {"a field leaves a Ctrl shortcut", kField, XK_s, ControlMask, false},
+      {"a field leaves an Alt shortcut", kField, XK_a, Mod1Mask, false},
+      {"a field leaves a function key", kField, XK_F5, 0, false},
+      {"a field leaves Escape", kField, XK_Escape, 0, false},
+      {"a field leaves Tab", kField, XK_Tab, 0, false},
+      {"a field of one line leaves Up", kField, XK_Up, 0, false},
+      {"a field of one line leaves Return", kField, XK_Return, 0, false},
+      {"a text area moves between lines", kTextArea, XK_Down, 0, true},
+      {"a text area pages", kTextArea, XK_Next, 0, true},
+      {"a text area breaks a line", kTextArea, XK_Return, 0, true},
+      {"a text area leaves Ctrl and Up", kTextArea, XK_Up, ControlMask, false},
+      {"a slider steps", kSlider, XK_Right, 0, true},
+      {"a slider steps up", kSlider, XK_Up, 0, true},
+      {"a slider goes to its end", kSlider, XK_End, 0, true},
+      {"a slider pages", kSlider, XK_Prior, 0, true},
+      {"a slider leaves space", kSlider, XK_space, 0, false},
+      {"a slider leaves a letter", kSlider, XK_a, 0, false},
+      {"a slider leaves Backspace", kSlider, XK_BackSpace, 0, false},
+      {"a slider leaves Ctrl and an arrow", kSlider, XK_Left, ControlMask, false},
+      {"nothing focused leaves space", 0, XK_space, 0, false},
+      {"nothing focused leaves an arrow", 0, XK_Left, 0, false},
+      {"nothing focused leaves a copy", 0, XK_c, ControlMask, false},
+  };
+  for (const Case& c : kCases) {
+    PageKey key;
+    key.keysym = c.keysym;
+    key.state = c.state;
+    EXPECT_EQ(pageTakesKey(c.use, key), c.taken) << c.name;
   }
 }

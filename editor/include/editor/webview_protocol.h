@@ -19,7 +19,16 @@ enum class FrameKind : uint8_t {
   resize = 2,      // view -> helper: width and height, two u32 LE
   pageMessage = 3, // helper -> view: one text the page posted to "ostra"
   failure = 4,     // helper -> view: why the web view could not be made (text)
+  keyUse = 5,      // helper -> view: what the page's focused element does with keys (one byte of kKeys bits)
 };
+
+// What the page's focused element does with keys: the helper's script sends
+// these bits whenever that changes, and the view judges each key a host hands
+// it by the latest.
+inline constexpr uint8_t kKeysTypeText = 1;  // characters and space, and what edits a line: Left, Right, Home,
+                                             // End, Backspace, Delete, Ctrl's clipboard and undo letters
+inline constexpr uint8_t kKeysMoveLines = 2; // Up, Down, Page Up/Down, Return: a text of several lines
+inline constexpr uint8_t kKeysStepValue = 4; // arrows, Home, End, Page Up/Down: a slider, a list, a number
 
 inline constexpr size_t kFrameHeaderBytes = 5;
 // Scripts carry the controller's messages; the hello with its 64 voices is the

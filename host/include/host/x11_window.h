@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 union _XEvent; // Xlib's XEvent
 
@@ -17,7 +18,8 @@ namespace ostra::host {
 
 // How the window treats what the editor makes inside it.
 enum class EmbedMode {
-    plain,  // leaves it alone, like a host that does not speak XEmbed
+    plain,  // leaves it alone, like a host that does not speak XEmbed; keeps the keyboard and
+            // hands the editor the keys its own window gets through onKeyDown/onKeyUp
     xembed, // embeds the first child as a strict XEmbed host does, and reports what it finds wrong;
             // gives it the keyboard only as GtkSocket does: focus when it asks, and the keys that
             // reach the host's window forwarded to it with XSendEvent
@@ -52,6 +54,13 @@ public:
 
     void resize(int width, int height);
 
+    // Plain mode: from now on the keys the window gets go to `view` first
+    // (null: no longer), as hosts that keep the keyboard do; the presses it
+    // answers with anything but kResultTrue are the host's own (its
+    // transport, its shortcuts), kept in keptKeys as keysyms, oldest first.
+    void handKeysTo(Steinberg::IPlugView* view);
+    const std::vector<unsigned long>& keptKeys() const { return kept; }
+
     // XEmbed mode: the client window once the handshake is done, else 0;
     // the first problem found (also printed), else empty. Where a strict host
     // would exit, this one goes on and reports.
@@ -64,6 +73,7 @@ private:
     void embedFirstChild(uint64_t child);
     void handleXEmbed(long message);
     void forwardKey(const ::_XEvent& key);
+    void handKey(const ::_XEvent& key);
 
     void* display = nullptr; // Display*
     uint64_t window = 0;
@@ -75,6 +85,8 @@ private:
     uint64_t client = 0; // the first child, while it exists
     bool clientFocused = false; // it asked for the keyboard focus and was given it
     std::string failure;
+    Steinberg::IPtr<Steinberg::IPlugView> keyView;
+    std::vector<unsigned long> kept;
     Steinberg::IPtr<Steinberg::Linux::IEventHandler> handler;
     Steinberg::IPtr<RunLoop> watchedLoop;
 };
