@@ -20,6 +20,10 @@ namespace {
 // The shortest interval every loop takes (some refuse 0): "on the next turn".
 constexpr Linux::TimerInterval kNextTurnMs = 1;
 
+// Hosts that keep their values as 32-bit floats hold ours to that precision,
+// and write them back so.
+bool sameToHost(double a, double b) { return a == b || static_cast<float>(a) == static_cast<float>(b); }
+
 } // namespace
 
 // A one-shot timer: registered when work is queued, unregistered when it fires.
@@ -59,7 +63,7 @@ bool OstraController::hostCallsPending() const {
 }
 
 bool OstraController::hostUntold(uint32_t id) {
-  return id < OSTRA_PARAM_COUNT && getParamNormalized(id) != hostValues[id];
+  return id < OSTRA_PARAM_COUNT && !sameToHost(getParamNormalized(id), hostValues[id]);
 }
 
 bool OstraController::hostLacksValues() {
@@ -73,7 +77,7 @@ bool OstraController::admitHostValue(ParamID tag, double value) {
   // only while the telling is on its way: with no run loop the host cannot be
   // told, and its value (automation coming back, say) must not wait for one
   const bool tellingDue = hostCallsPending() && cadenceClockLoop(cadenceClock) != nullptr;
-  if (tellingDue && value == hostValues[tag] && hostUntold(tag)) return false;
+  if (tellingDue && sameToHost(value, hostValues[tag]) && hostUntold(tag)) return false;
   toldHost(tag, value);
   return true;
 }
@@ -113,11 +117,10 @@ void OstraController::absorbForeignProgram() {
   if (row < 0) return;
   applyFactoryPreset(static_cast<uint32_t>(row));
   // set on a processing thread (a MIDI program change): the host's box did not
-  // follow, unless this is the host answering the notice of that very program
-  if (row == announcedProgram)
-    announcedProgram = -1;
-  else
-    queueProgramNotice(row);
+  // follow. A host answering the notice of this very program changes nothing
+  // it holds, and hears nothing more; the same program again after edits is
+  // news to a host that marks its preset modified.
+  if (row != hostBoxProgram || hostLacksValues()) queueProgramNotice(row);
 }
 
 void OstraController::supersedeVoiceCalls() {
@@ -156,7 +159,7 @@ void OstraController::deliverHostCalls() {
     for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) toldHost(id, getParamNormalized(id));
   }
   if (notice >= 0) {
-    announcedProgram = notice; // the host may answer from inside the call
+    hostBoxProgram = notice; // the host may answer from inside the call
     // the host reads the program back from its parameter, as it now stands
     notifyProgramListChange(static_cast<ProgramListID>(kProgramChangeParamId), notice);
   }

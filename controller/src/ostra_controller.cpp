@@ -194,7 +194,7 @@ tresult PLUGIN_API OstraController::setParamNormalized(ParamID tag, ParamValue v
       pendingHostCalls.foreignProgram.store(row, std::memory_order_release);
       return kResultOk;
     }
-    announcedProgram = -1; // the host's box names what the host set
+    hostBoxProgram = row; // the host's box names what the host set
     applyFactoryPreset(static_cast<uint32_t>(row));
     return kResultOk;
   }

@@ -5,18 +5,24 @@ namespace ostra::host {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-void HostParameterCopy::attach(IEditController* edit)
+void HostParameterCopy::attach(IEditController* edit, bool floats)
 {
     std::lock_guard<std::mutex> hold(lock);
     controller = edit;
+    asFloats = floats;
     copy.clear();
     const int32 count = edit ? edit->getParameterCount() : 0;
     for (int32 i = 0; i < count; ++i) {
         ParameterInfo info{};
         if (edit->getParameterInfo(i, info) != kResultOk || (info.flags & ParameterInfo::kIsProgramChange))
             continue;
-        copy[info.id] = edit->getParamNormalized(info.id);
+        copy[info.id] = kept(edit->getParamNormalized(info.id));
     }
+}
+
+ParamValue HostParameterCopy::kept(ParamValue v) const
+{
+    return asFloats ? static_cast<ParamValue>(static_cast<float>(v)) : v;
 }
 
 void HostParameterCopy::queuePoint(ParamID id, ParamValue v)
@@ -36,8 +42,8 @@ void HostParameterCopy::edited(ParamID id, ParamValue v)
     const auto it = copy.find(id);
     if (it == copy.end())
         return; // the program change: not a value this host keeps
-    it->second = v;
-    queuePoint(id, v);
+    it->second = kept(v);
+    queuePoint(id, it->second);
 }
 
 int HostParameterCopy::reread()
@@ -47,7 +53,7 @@ int HostParameterCopy::reread()
         return 0;
     int changed = 0;
     for (auto& [id, v] : copy) {
-        const ParamValue now = controller->getParamNormalized(id);
+        const ParamValue now = kept(controller->getParamNormalized(id));
         if (now == v)
             continue;
         v = now;
@@ -63,8 +69,8 @@ void HostParameterCopy::set(ParamID id, ParamValue v)
     const auto it = copy.find(id);
     if (it == copy.end())
         return;
-    it->second = v;
-    queuePoint(id, v);
+    it->second = kept(v);
+    queuePoint(id, it->second);
 }
 
 int HostParameterCopy::writeBack()

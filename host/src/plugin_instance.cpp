@@ -148,7 +148,7 @@ bool PluginInstance::initialize(Module& module, const ClassRecord& cls, std::str
     findProgramParameter();
     handler->listen(this);
     if (behaviour.keepsParameterCopy)
-        copy.attach(edit);
+        copy.attach(edit, behaviour.copiesAsFloats);
     if (behaviour.keepsParameterCopy || behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::nextTurn) {
         gui = owned(new GuiTurn(*this));
         loop->registerTimer(gui, kGuiTurnMs);
@@ -240,6 +240,7 @@ void PluginInstance::programListChanged(ProgramListID /*listId*/, int32 /*progra
     if (programParam == kNoParamId)
         return;
     boxProgram = std::lround(edit->getParamNormalized(programParam) * programSteps);
+    presetMarked = false; // the box names the preset as it loaded
     if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::atOnce) {
         selectProgram(boxProgram);
     } else if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::nextTurn) {

@@ -39,9 +39,9 @@ TEST_F(StrictHost, AProgramChangeDuringAnExportCostsNoBlock) {
   EXPECT_TRUE(instance->componentHandler().callbacksUnderLock.empty());
 }
 
-// A host that answers the program notice by loading the program it read
-// clears its "modified" then: nothing may mark it again. Its session, saved
-// clean and reopened, is clean.
+// A host that names the program of a notice in its box, or answers it by
+// loading that program, clears its "modified" then: nothing may mark it
+// again. Its session, saved clean and reopened, is clean.
 TEST_F(StrictHost, ProgramChangesAndAReopenedSessionLeaveNothingModified) {
   const Pick pageNext = pagePick("mark-i-rom1a-18");
   struct Case {
@@ -50,8 +50,10 @@ TEST_F(StrictHost, ProgramChangesAndAReopenedSessionLeaveNothingModified) {
     Answer answer;
     int program;
   } const kCases[] = {
+      {"the page's pick", pageNext, Answer::none, 17},
       {"the page's pick, answered at once", pageNext, Answer::atOnce, 17},
       {"the page's pick, answered on the next turn", pageNext, Answer::nextTurn, 17},
+      {"a MIDI program change", midiProgram(5), Answer::none, 5},
       {"a MIDI program change, answered at once", midiProgram(5), Answer::atOnce, 5},
       {"a MIDI program change, answered on the next turn", midiProgram(5), Answer::nextTurn, 5},
   };
@@ -82,6 +84,43 @@ TEST_F(StrictHost, ProgramChangesAndAReopenedSessionLeaveNothingModified) {
     EXPECT_EQ(values(reopened->controller()), voice.values) << c.name << ": reopened";
     EXPECT_EQ(play(*reopened, {}), voice.sound) << c.name << ": reopened, the sound";
     EXPECT_TRUE(reopened->componentHandler().callbacksUnderLock.empty()) << c.name;
+  }
+}
+
+// Ardour as measured: its copy holds floats, and it answers a program notice
+// by naming the program in its box, which clears "modified", and sets nothing.
+// The same MIDI program change again, with or without an edit between, leaves
+// the box unmodified, and is announced only when it changed something.
+TEST_F(StrictHost, TheSameMidiProgramAgainLeavesTheBoxUnmodified) {
+  constexpr ParamID feedback = 1;  // "voice.feedback"
+  struct Case {
+    const char* name;
+    const char* edit;  // a page message between the two, or null
+    size_t notices;
+  } const kCases[] = {
+      {"nothing between", nullptr, 1},
+      {"an edit on the page between", R"({"type":"ostra.setParam","path":"voice.feedback","value":2})", 2},
+  };
+  const Voice voice = reference(5);
+  for (const Case& c : kCases) {
+    std::unique_ptr<host::PluginInstance> instance = strict(Answer::none, true);
+    ASSERT_TRUE(instance) << c.name;
+    show(*instance);
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1 && c.edit) {
+        page(*instance, c.edit);
+        EXPECT_TRUE(instance->presetModified()) << c.name;
+      }
+      midiProgram(5)(*instance);
+      std::thread([&] { EXPECT_EQ(instance->process(kBlock, nullptr, nullptr), kResultOk); }).join();
+      EXPECT_TRUE(settle(*instance)) << c.name;
+      EXPECT_FALSE(instance->presetModified()) << c.name << ", round " << round << ": the box shows \"* NAME\"";
+    }
+    EXPECT_EQ(instance->componentHandler().programListChanges.size(), c.notices) << c.name;
+    EXPECT_EQ(static_cast<float>(instance->controller()->getParamNormalized(feedback)),
+              static_cast<float>(voice.values[feedback]))
+        << c.name;
+    EXPECT_EQ(instance->namedProgram(), 5) << c.name;
   }
 }
 

@@ -72,10 +72,12 @@ class StrictHost : public ProgramChange {
     if (library) dlclose(library);
   }
 
-  std::unique_ptr<host::PluginInstance> strict(Answer answer = Answer::none) {
+  // With `floats`, the host's copy holds 32-bit floats, as Ardour's does.
+  std::unique_ptr<host::PluginInstance> strict(Answer answer = Answer::none, bool floats = false) {
     host::HostBehaviour how;
     how.loopOnlyThroughFrame = how.keepsParameterCopy = how.reappliesProgramOnLoad = true;
     how.locksProcessing = how.marksModified = true;
+    how.copiesAsFloats = floats;
     how.noticeAnswer = answer;
     std::string error;
     std::unique_ptr<host::PluginInstance> instance = host::PluginInstance::create(*module, processorClass, error, how);

@@ -234,9 +234,9 @@ private:
   bool toldNoRunLoop = false;
   // What the host was last seen to hold of each parameter (main thread).
   double hostValues[OSTRA_PARAM_COUNT] = {};
-  // The program the last notice named, until the host's answer to it comes:
-  // an answer is not a change to announce again.
-  int32_t announcedProgram = -1;
+  // The program the host's box is taken to name: the one the host set on its
+  // main thread, or the one the last notice named (main thread).
+  int32_t hostBoxProgram = -1;
 };
 
 // Validator host by substring of the host's name (HostValidator values).

@@ -21,8 +21,9 @@ class HostParameterCopy {
 public:
     using Value = std::pair<Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue>;
 
-    // Reads every parameter but the program change, as the controller holds it now.
-    void attach(Steinberg::Vst::IEditController* controller);
+    // Reads every parameter but the program change, as the controller holds it
+    // now; with `floats`, each value is kept (and written back) as a 32-bit float.
+    void attach(Steinberg::Vst::IEditController* controller, bool floats = false);
 
     // performEdit: the value is the host's, and the processor's in the next block.
     void edited(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
@@ -46,10 +47,12 @@ public:
 
 private:
     void queuePoint(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+    Steinberg::Vst::ParamValue kept(Steinberg::Vst::ParamValue value) const;
 
     // the host's GUI thread writes, its processing thread takes the points
     mutable std::mutex lock;
     Steinberg::Vst::IEditController* controller = nullptr;
+    bool asFloats = false;
     std::map<Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue> copy;
     std::vector<Value> points;
 };

@@ -45,6 +45,8 @@ struct HostBehaviour {
     // The host keeps its own copy of every parameter (HostParameterCopy) and
     // writes it back into the controller on its GUI turns.
     bool keepsParameterCopy = false;
+    // That copy holds each value as a 32-bit float, and writes it back so.
+    bool copiesAsFloats = false;
     // A state load first sets the program the host's box names, then
     // restores the state.
     bool reappliesProgramOnLoad = false;
@@ -58,8 +60,9 @@ struct HostBehaviour {
     // it through restartComponent(kParamValuesChanged) and its preset load.
     bool locksProcessing = false;
     // Every performEdit, and every value a restart finds changed, marks the
-    // host's preset and session modified; its preset load clears the preset's
-    // mark, and a loaded session starts clean.
+    // host's preset and session modified; its preset load, and a program
+    // notice it names in its box, clear the preset's mark; a loaded session
+    // starts clean.
     bool marksModified = false;
 };
 
