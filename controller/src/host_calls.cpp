@@ -140,7 +140,7 @@ void OstraController::deliverHostCalls() {
   // a host that holds every value already learns nothing from either, and
   // some mark their preset modified for every edit; re-reading every value
   // costs some hosts a block of audio (they hold their process lock through it)
-  const bool lacking = hostLacksValues();
+  const bool lacking = (voice || (flags & kParamValuesChanged)) && hostLacksValues();
   const bool edits = voice && lacking;
   if (edits || !lacking) flags &= ~static_cast<uint32_t>(kParamValuesChanged);
   // the values as they are now: a later host call may have changed some of the voice's

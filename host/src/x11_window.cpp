@@ -184,12 +184,11 @@ void X11Window::processEvents()
             // the editor went; a later one is embedded afresh
             client = 0;
             clientFocused = false;
-        } else if (mode == EmbedMode::xembed && (e.type == KeyPress || e.type == KeyRelease) &&
-                   e.xkey.window == static_cast<Window>(window)) {
-            forwardKey(e);
-        } else if (mode == EmbedMode::plain && (e.type == KeyPress || e.type == KeyRelease) &&
-                   e.xkey.window == static_cast<Window>(window)) {
-            handKey(e);
+        } else if ((e.type == KeyPress || e.type == KeyRelease) && e.xkey.window == static_cast<Window>(window)) {
+            if (mode == EmbedMode::xembed)
+                forwardKey(e);
+            else
+                handKey(e);
         }
     }
 }
