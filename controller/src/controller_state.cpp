@@ -2,14 +2,56 @@
 // parameters, the controller's own small document, and CC map adoption.
 #include "controller/ostra_controller.h"
 
+#include "float_precision.h"
+#include "model/factory_presets.h"
 #include "model/message_ids.h"
+#include "model/plugin_ids.h"
+#include "model/program_row.h"
 #include "model/state_document.h"
+#include "model/utf8_text.h"
 #include "processor/state_stream.h"
+
+#include <algorithm>
 
 namespace ostra {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+
+namespace {
+
+// The parameters hold this factory voice's values, as a host that keeps floats
+// would have saved them too.
+bool holdsVoice(OstraController& c, int32_t row) {
+  if (row < 0 || row >= static_cast<int32_t>(OSTRA_FACTORY_PRESET_COUNT)) return false;
+  const double* voice = OSTRA_FACTORY_PRESETS[row].values;
+  if (!voice) return false;
+  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id)
+    if (!sameAtFloatPrecision(c.getParamNormalized(id), voice[id])) return false;
+  return true;
+}
+
+} // namespace
+
+void OstraController::nameRestoredVoice() {
+  // voices may share values: the program the host set is tried first
+  const int32_t set = programRowForValue(getParamNormalized(kProgramChangeParamId));
+  int32_t row = holdsVoice(*this, set) ? set : -1;
+  for (int32_t r = 0; row < 0 && r < static_cast<int32_t>(OSTRA_FACTORY_PRESET_COUNT); ++r)
+    if (holdsVoice(*this, r)) row = r;
+  if (row < 0) return; // an edited voice keeps the name the host set
+  const ostra_factory_preset& voice = OSTRA_FACTORY_PRESETS[row];
+  if (row != set) setProgramValue(static_cast<double>(row) / static_cast<double>(OSTRA_FACTORY_PRESET_COUNT - 1));
+  copyTextCut(presetState.currentId, sizeof presetState.currentId, voice.id);
+  copyTextCut(presetState.currentName, sizeof presetState.currentName, voice.name);
+  // the voice as it was saved is the voice unedited
+  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) presetBaseline[id] = getParamNormalized(id);
+  presetBaselinePresent = true;
+  sendPresetState();
+  // the host's box names the program it set, or none yet: it reads the new one back
+  const int32_t box = hostBoxProgram >= 0 ? hostBoxProgram : set;
+  if (row != box) queueProgramNotice(row);
+}
 
 void OstraController::restoreParameterValues(const double* values, const uint8_t* present) {
   for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id) {
@@ -37,6 +79,7 @@ tresult PLUGIN_API OstraController::setComponentState(IBStream* state) {
   // voice owed the host is no news now, and a host keeping its own copy reads
   // the restored values again only where it holds others, or puts its own back
   supersedeVoiceCalls();
+  nameRestoredVoice();
   if (chunk.ccMapPresent) adoptCcMap(chunk.ccMap, true);
   bankControl.adoptRestoredPadOverrides(chunk.padsPresent ? chunk.pads : SamplerPadOverrides{});
   bankControl.sendBankState("restore", nullptr, nullptr);

@@ -3,6 +3,8 @@
 // own locks held, and take the same locks in their handler.
 #include "controller/ostra_controller.h"
 
+#include "float_precision.h"
+
 #include "base/source/runloophandler.h"
 #include "model/plugin_ids.h"
 #include "pluginterfaces/base/smartpointer.h"
@@ -19,10 +21,6 @@ namespace {
 
 // The shortest interval every loop takes (some refuse 0): "on the next turn".
 constexpr Linux::TimerInterval kNextTurnMs = 1;
-
-// Hosts that keep their values as 32-bit floats hold ours to that precision,
-// and write them back so.
-bool sameToHost(double a, double b) { return a == b || static_cast<float>(a) == static_cast<float>(b); }
 
 } // namespace
 
@@ -63,7 +61,7 @@ bool OstraController::hostCallsPending() const {
 }
 
 bool OstraController::hostUntold(uint32_t id) {
-  return id < OSTRA_PARAM_COUNT && !sameToHost(getParamNormalized(id), hostValues[id]);
+  return id < OSTRA_PARAM_COUNT && !sameAtFloatPrecision(getParamNormalized(id), hostValues[id]);
 }
 
 bool OstraController::hostLacksValues() {
@@ -77,7 +75,7 @@ bool OstraController::admitHostValue(ParamID tag, double value) {
   // only while the telling is on its way: with no run loop the host cannot be
   // told, and its value (automation coming back, say) must not wait for one
   const bool tellingDue = hostCallsPending() && cadenceClockLoop(cadenceClock) != nullptr;
-  if (tellingDue && sameToHost(value, hostValues[tag]) && hostUntold(tag)) return false;
+  if (tellingDue && sameAtFloatPrecision(value, hostValues[tag]) && hostUntold(tag)) return false;
   toldHost(tag, value);
   return true;
 }
@@ -115,6 +113,8 @@ void OstraController::scheduleHostCalls() {
 void OstraController::absorbForeignProgram() {
   const int32_t row = pendingHostCalls.foreignProgram.exchange(-1, std::memory_order_acq_rel);
   if (row < 0) return;
+  // the parameter object follows here; the value was read back as set from then on
+  EditControllerEx1::setParamNormalized(kProgramChangeParamId, programValue.load(std::memory_order_acquire));
   applyFactoryPreset(static_cast<uint32_t>(row));
   // set on a processing thread (a MIDI program change): the host's box did not
   // follow. A host answering the notice of this very program changes nothing

@@ -124,6 +124,7 @@ tresult PLUGIN_API OstraController::initialize(FUnknown* context) {
   Parameter* programChange = list->getParameter();
   programChange->getInfo().flags &= ~ParameterInfo::kCanAutomate;
   parameters.addParameter(programChange);
+  programValue.store(programChange->getNormalized(), std::memory_order_release);
 
   refreshPresetState();
   emitLifecycle(DiagnosticLifecycleKind::created);
@@ -177,6 +178,26 @@ void OstraController::refreshPresetState() {
 }
 
 tresult PLUGIN_API OstraController::setParamNormalized(ParamID tag, ParamValue value) {
+  if (tag == kProgramChangeParamId) {
+    const int32_t row = programRowForValue(value);
+    if (row < 0) return kResultFalse; // a NaN selects no voice
+    if (!onMainThread()) {
+      // a host's processing thread (a MIDI program change): nothing here may
+      // wait or allocate, nor touch what the main thread uses; the main
+      // thread applies the voice on its next turn
+      programValue.store(std::clamp(value, 0., 1.), std::memory_order_release);
+      pendingHostCalls.foreignProgram.store(row, std::memory_order_release);
+      return kResultOk;
+    }
+    absorbForeignProgram(); // an earlier change from another thread comes first
+    setProgramValue(value);
+    hostBoxProgram = row; // the host's box names what the host set
+    applyFactoryPreset(static_cast<uint32_t>(row));
+    // a host that marks the voice's edits as the user's takes the notice after
+    // them as its preset loaded clean; a host holding the voice hears nothing
+    if (hostLacksValues()) queueProgramNotice(row);
+    return kResultOk;
+  }
   const bool main = onMainThread();
   if (main) {
     absorbForeignProgram(); // an earlier change from another thread comes first
@@ -185,25 +206,23 @@ tresult PLUGIN_API OstraController::setParamNormalized(ParamID tag, ParamValue v
   }
   const tresult result = EditControllerEx1::setParamNormalized(tag, value);
   if (result != kResultOk) return result;
-  if (tag == kProgramChangeParamId) {
-    const int32_t row = programRowForValue(value);
-    if (row < 0) return kResultFalse; // a NaN selects no voice
-    if (!main) {
-      // a host's processing thread (a MIDI program change): nothing here may
-      // wait or allocate; the main thread applies the voice on its next turn
-      pendingHostCalls.foreignProgram.store(row, std::memory_order_release);
-      return kResultOk;
-    }
-    hostBoxProgram = row; // the host's box names what the host set
-    applyFactoryPreset(static_cast<uint32_t>(row));
-    return kResultOk;
-  }
   if (static_cast<int64_t>(tag) == uiEchoId && value == uiEchoNormalized) {
     uiEchoId = -1; // the page already shows this value
     return kResultOk;
   }
   sendParamChanged(tag, value);
   return kResultOk;
+}
+
+ParamValue PLUGIN_API OstraController::getParamNormalized(ParamID tag) {
+  if (tag == kProgramChangeParamId) return programValue.load(std::memory_order_acquire);
+  return EditControllerEx1::getParamNormalized(tag);
+}
+
+void OstraController::setProgramValue(double normalized) {
+  const double v = std::clamp(normalized, 0., 1.);
+  EditControllerEx1::setParamNormalized(kProgramChangeParamId, v);
+  programValue.store(v, std::memory_order_release);
 }
 
 void OstraController::applyFactoryPreset(uint32_t row) {

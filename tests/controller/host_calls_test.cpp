@@ -112,6 +112,35 @@ TEST_F(ControllerTest, ProgramChangesFromAnotherThreadsApplyOnTheNextTurn) {
   EXPECT_GE(peer->with(kMsgPresetLoaded).size(), 1u);
 }
 
+// A host's processing thread sets the program (MIDI) while its GUI thread
+// sets it too and turns its loop: nothing is shared unguarded between them,
+// and the value read back on either thread is the last one set.
+TEST_F(ControllerTest, TheProgramIsSetOnTwoThreadsAtOnce) {
+  std::atomic<bool> stop{false};
+  double readThere = -1;
+  std::thread processing([&] {
+    for (uint32_t n = 0; n < 400 || !stop.load(); ++n)
+      controller->setParamNormalized(kProgramChangeParamId, (n % 64) / 63.0);
+    controller->setParamNormalized(kProgramChangeParamId, 23 / 63.0);
+    readThere = controller->getParamNormalized(kProgramChangeParamId);
+  });
+  for (uint32_t n = 0; n < 40; ++n) {
+    handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, (n % 64) / 63.0); });
+    loop->runFor(std::chrono::milliseconds(1));
+  }
+  stop = true;
+  processing.join();
+  EXPECT_EQ(readThere, 23 / 63.0);
+  EXPECT_EQ(controller->getParamNormalized(kProgramChangeParamId), 23 / 63.0);
+  deliverQueued();
+  EXPECT_EQ(controller->getParamNormalized(kProgramChangeParamId), 23 / 63.0);
+  EXPECT_STREQ(controller->currentPresetState().currentId, OSTRA_FACTORY_PRESETS[23].id);
+  for (uint32_t id = 0; id < OSTRA_PARAM_COUNT; ++id)
+    ASSERT_EQ(controller->getParamNormalized(id), OSTRA_FACTORY_PRESETS[23].values[id]) << id;
+  handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, 8 / 63.0); });
+  EXPECT_EQ(controller->getParamNormalized(kProgramChangeParamId), 8 / 63.0);
+}
+
 std::string stateWithValue(uint32_t id, double plain) {
   double values[OSTRA_PARAM_COUNT];
   for (uint32_t i = 0; i < OSTRA_PARAM_COUNT; ++i) values[i] = OSTRA_PARAMS[i].defaultPlain;
@@ -138,9 +167,54 @@ TEST_F(ControllerTest, ARestoredStateHasTheHostReadItsValuesAgain) {
   }
 }
 
-// Program changes the host did not make itself reach its program box; its
-// own picks, and what it answers, do not come back to it.
-TEST_F(ControllerTest, TheHostHearsOfProgramChangesItDidNotMake) {
+// The processor's state of a factory voice, as the processor writes it (plain values).
+std::string stateOfVoice(uint32_t row, int32_t editedId = -1) {
+  double values[OSTRA_PARAM_COUNT];
+  for (uint32_t i = 0; i < OSTRA_PARAM_COUNT; ++i)
+    values[i] = ostra_param_to_plain(OSTRA_PARAMS[i], OSTRA_FACTORY_PRESETS[row].values[i]);
+  if (editedId >= 0) {
+    const double was = OSTRA_FACTORY_PRESETS[row].values[editedId];
+    values[editedId] = ostra_param_to_plain(OSTRA_PARAMS[editedId], was == 0 ? 1. : 0.);
+  }
+  return writeStateJson(values, -1, nullptr, 0, 0, nullptr, nullptr, nullptr);
+}
+
+// A host loading a session sets the program its box names, then restores the
+// state: the name, the program and the host's box follow the restored values
+// when they are a factory voice's; an edited voice keeps the host's name.
+TEST_F(ControllerTest, ARestoredStateIsNamedByItsValues) {
+  const auto algorithm = static_cast<int32_t>(ostraParamIndexForPath("voice.algorithm"));
+  struct Case {
+    const char* name;
+    std::string state;
+    uint32_t named;                // the voice the controller and the program name
+    std::vector<int32> announced;  // notices to the host's box
+  } const kCases[] = {
+      {"the voice the host set", stateOfVoice(20), 20, {}},
+      {"another voice", stateOfVoice(5), 5, {5}},
+      {"an edited voice", stateOfVoice(5, algorithm), 20, {}},
+  };
+  for (const Case& c : kCases) {
+    handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, 20 / 63.0); });
+    IPtr<host::MemoryStream> in = owned(new host::MemoryStream(c.state));
+    EXPECT_EQ(handler->whileLocked([&] { return controller->setComponentState(in); }), kResultOk) << c.name;
+    handler->changedPrograms.clear();
+    deliverQueued();
+    EXPECT_STREQ(controller->currentPresetState().currentId, OSTRA_FACTORY_PRESETS[c.named].id) << c.name;
+    EXPECT_EQ(std::lround(controller->getParamNormalized(kProgramChangeParamId) * 63), c.named) << c.name;
+    EXPECT_EQ(handler->changedPrograms, c.announced) << c.name;
+    EXPECT_TRUE(handler->callbacksUnderLock.empty()) << c.name;
+  }
+}
+
+// Program changes the host did not make itself reach its program box, and so
+// do its own picks that change what it holds: a host that marks every edit as
+// the user's takes the notice as its preset loaded clean. A pick of the voice
+// it holds already tells it nothing.
+TEST_F(ControllerTest, TheHostHearsOfProgramChangesThatChangeWhatItHolds) {
+  const auto hostPick = [this](double program) {
+    handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, program / 63); });
+  };
   struct Case {
     const char* name;
     std::function<void()> change;
@@ -149,9 +223,16 @@ TEST_F(ControllerTest, TheHostHearsOfProgramChangesItDidNotMake) {
   } const kCases[] = {
       {"the page's voice list", [this] { send(R"({"type":"ostra.loadFactoryPreset","id":"mark-i-rom1a-12"})"); },
        11, true},
-      {"the host's own pick",
-       [this] { handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, 4.0 / 63); }); },
-       4, false},
+      {"the host's own pick", [&] { hostPick(4); }, 4, true},
+      {"the host's own pick of the voice it holds",
+       [&] {
+         hostPick(6);
+         deliverQueued();
+         handler->programListChanges.clear();
+         handler->changedPrograms.clear();
+         hostPick(6);
+       },
+       6, false},
       {"a processing thread",
        [this] { std::thread([this] { controller->setParamNormalized(kProgramChangeParamId, 7.0 / 63); }).join(); },
        7, true},
@@ -177,7 +258,8 @@ TEST_F(ControllerTest, TheHostHearsOfProgramChangesItDidNotMake) {
 
 // A host may answer the notice by setting the program it just read: that
 // loads the voice again, as the host's point does in the processor, and is
-// not announced again. Later calls win, as always.
+// not announced again. Later calls win, as always, and a pick of the host's
+// own that changes what it holds is announced as any.
 TEST_F(ControllerTest, AHostAnsweringTheNoticeStartsNoLoop) {
   struct Answer : host::HandlerListener {
     OstraController* controller = nullptr;
@@ -213,7 +295,7 @@ TEST_F(ControllerTest, AHostAnsweringTheNoticeStartsNoLoop) {
     if (c.setAfter)
       handler->whileLocked([&] { return controller->setParamNormalized(kProgramChangeParamId, 11 / 63.0); });
     deliverQueued();
-    EXPECT_TRUE(handler->programListChanges.empty()) << c.name;
+    EXPECT_EQ(handler->programListChanges.size(), c.loadedAgain ? 1u : 0u) << c.name;
     EXPECT_EQ(editsOf(Kind::Perform), c.loadedAgain ? 1u + 164u : 1u) << c.name;
     EXPECT_EQ(controller->getParamNormalized(feedback) == OSTRA_FACTORY_PRESETS[11].values[feedback], c.loadedAgain)
         << c.name;

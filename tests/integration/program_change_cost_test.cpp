@@ -19,6 +19,11 @@ StrictHost::Pick midiProgram(long program) {
   return [program](host::PluginInstance& i) { i.midiProgramChange(program); };
 }
 
+// The host's own preset box: its load sets the program with its process lock held.
+StrictHost::Pick hostMenu(long program) {
+  return [program](host::PluginInstance& i) { EXPECT_TRUE(i.selectProgram(program)); };
+}
+
 // While an offline export runs back to back, program changes from MIDI and
 // from the page: the host never finds its process lock held.
 TEST_F(StrictHost, AProgramChangeDuringAnExportCostsNoBlock) {
@@ -53,6 +58,9 @@ TEST_F(StrictHost, ProgramChangesAndAReopenedSessionLeaveNothingModified) {
       {"the page's pick", pageNext, Answer::none, 17},
       {"the page's pick, answered at once", pageNext, Answer::atOnce, 17},
       {"the page's pick, answered on the next turn", pageNext, Answer::nextTurn, 17},
+      {"the host's preset box", hostMenu(17), Answer::none, 17},
+      {"the host's preset box, answered at once", hostMenu(17), Answer::atOnce, 17},
+      {"the host's preset box, answered on the next turn", hostMenu(17), Answer::nextTurn, 17},
       {"a MIDI program change", midiProgram(5), Answer::none, 5},
       {"a MIDI program change, answered at once", midiProgram(5), Answer::atOnce, 5},
       {"a MIDI program change, answered on the next turn", midiProgram(5), Answer::nextTurn, 5},
@@ -85,6 +93,40 @@ TEST_F(StrictHost, ProgramChangesAndAReopenedSessionLeaveNothingModified) {
     EXPECT_EQ(play(*reopened, {}), voice.sound) << c.name << ": reopened, the sound";
     EXPECT_TRUE(reopened->componentHandler().callbacksUnderLock.empty()) << c.name;
   }
+}
+
+// A session played with the plug-in's window never opened: the host has no
+// run loop to hear of a MIDI program change by, and its box still names the
+// voice it was saved with. Reopened, then shown, the box and the page name the
+// voice the state holds and the processor plays; nothing is marked modified.
+TEST_F(StrictHost, AProgramChangeHeardWithTheWindowNeverOpenedIsNamedAfterAReopen) {
+  constexpr long kSavedWith = 5;   // STRINGS 3, as Ardour's session was saved
+  constexpr long kPlayed = 0;      // BRASS 1: Ardour sends every MIDI program as 0
+  const Voice voice = reference(kPlayed);
+  std::unique_ptr<host::PluginInstance> unseen = strict();
+  ASSERT_TRUE(unseen);
+  testing::internal::CaptureStderr(); // the one line that no run loop has come
+  ASSERT_TRUE(unseen->selectProgram(kSavedWith));
+  midiProgram(kPlayed)(*unseen);
+  std::thread([&] { EXPECT_EQ(unseen->process(kBlock, nullptr, nullptr), kResultOk); }).join();
+  host::PluginState saved;
+  std::string error;
+  ASSERT_TRUE(unseen->saveState(saved, error)) << error;
+  unseen.reset();
+  EXPECT_EQ(saved.program, kSavedWith) << "the box heard of nothing";
+
+  std::unique_ptr<host::PluginInstance> reopened = strict();
+  ASSERT_TRUE(reopened);
+  ASSERT_TRUE(reopened->restoreState(saved, error)) << error;
+  testing::internal::GetCapturedStderr();
+  show(*reopened);
+  EXPECT_TRUE(settle(*reopened));
+  EXPECT_EQ(reopened->namedProgram(), kPlayed) << "the host's program box";
+  EXPECT_EQ(namedVoice(*reopened), "mark-i-rom1a-01") << "the page's voice";
+  EXPECT_FALSE(reopened->presetModified()) << "the box shows \"* NAME\"";
+  EXPECT_EQ(values(reopened->controller()), voice.values);
+  EXPECT_EQ(play(*reopened, {}), voice.sound);
+  EXPECT_TRUE(reopened->componentHandler().callbacksUnderLock.empty());
 }
 
 // Ardour as measured: its copy holds floats, and it answers a program notice

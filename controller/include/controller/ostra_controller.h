@@ -81,6 +81,8 @@ public:
   Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
   Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                    Steinberg::Vst::ParamValue value) override;
+  // Any thread for the program change, the main thread for the rest.
+  Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
   Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
                                                             Steinberg::Vst::CtrlNumber midiControllerNumber,
@@ -163,6 +165,11 @@ private:
   void scheduleHostCalls();
   // Applies a program change that another thread set (main thread).
   void absorbForeignProgram();
+  // Sets the program-change parameter without loading its voice (main thread).
+  void setProgramValue(double normalized);
+  // A restored state of a factory voice's values names that voice, and the
+  // host's box hears of it when it names another.
+  void nameRestoredVoice();
   void dropHostCalls();
   // A restored state's values replace a voice the host has not heard of yet:
   // the host is told of the values it lacks, if any, and of no program.
@@ -237,6 +244,11 @@ private:
   // The program the host's box is taken to name: the one the host set on its
   // main thread, or the one the last notice named (main thread).
   int32_t hostBoxProgram = -1;
+  // The program-change parameter's value, the last one set on any thread: a
+  // host's processing thread sets it (MIDI) while its GUI thread reads and
+  // sets it too, so it is never read from the shared parameter object.
+  std::atomic<double> programValue{0};
+  static_assert(std::atomic<double>::is_always_lock_free);
 };
 
 // Validator host by substring of the host's name (HostValidator values).
