@@ -186,6 +186,8 @@ bool PluginInstance::selectProgram(long program)
         handler->whileLocked([&] { return edit->setParamNormalized(programParam, v); });
     }
     presetMarked = false; // the box names the preset as it loaded
+    if (behaviour.marksModified)
+        sessionMarked = true; // and the session names another one
     std::lock_guard<std::mutex> hold(programPointLock);
     programPoints.push_back(v);
     return true;
@@ -241,6 +243,8 @@ void PluginInstance::programListChanged(ProgramListID /*listId*/, int32 /*progra
         return;
     boxProgram = std::lround(edit->getParamNormalized(programParam) * programSteps);
     presetMarked = false; // the box names the preset as it loaded
+    if (behaviour.marksModified)
+        sessionMarked = true; // and the session names another one
     if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::atOnce) {
         selectProgram(boxProgram);
     } else if (behaviour.noticeAnswer == HostBehaviour::NoticeAnswer::nextTurn) {

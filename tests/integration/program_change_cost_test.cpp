@@ -98,7 +98,7 @@ TEST_F(StrictHost, ProgramChangesAndAReopenedSessionLeaveNothingModified) {
 // A session played with the plug-in's window never opened: the host has no
 // run loop to hear of a MIDI program change by, and its box still names the
 // voice it was saved with. Reopened, then shown, the box and the page name the
-// voice the state holds and the processor plays; nothing is marked modified.
+// voice the state holds and the processor plays, and the preset is not marked modified.
 TEST_F(StrictHost, AProgramChangeHeardWithTheWindowNeverOpenedIsNamedAfterAReopen) {
   constexpr long kSavedWith = 5;   // STRINGS 3, as Ardour's session was saved
   constexpr long kPlayed = 0;      // BRASS 1: Ardour sends every MIDI program as 0
@@ -124,6 +124,8 @@ TEST_F(StrictHost, AProgramChangeHeardWithTheWindowNeverOpenedIsNamedAfterAReope
   EXPECT_EQ(reopened->namedProgram(), kPlayed) << "the host's program box";
   EXPECT_EQ(namedVoice(*reopened), "mark-i-rom1a-01") << "the page's voice";
   EXPECT_FALSE(reopened->presetModified()) << "the box shows \"* NAME\"";
+  // the session saved names another voice than the one that plays: saved again, it names this one
+  EXPECT_TRUE(reopened->sessionModified());
   EXPECT_EQ(values(reopened->controller()), voice.values);
   EXPECT_EQ(play(*reopened, {}), voice.sound);
   EXPECT_TRUE(reopened->componentHandler().callbacksUnderLock.empty());

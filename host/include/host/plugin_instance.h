@@ -61,8 +61,8 @@ struct HostBehaviour {
     bool locksProcessing = false;
     // Every performEdit, and every value a restart finds changed, marks the
     // host's preset and session modified; its preset load, and a program
-    // notice it names in its box, clear the preset's mark; a loaded session
-    // starts clean.
+    // notice it names in its box, clear the preset's mark and mark the
+    // session (it names another preset); a loaded session starts clean.
     bool marksModified = false;
 };
 
