@@ -248,9 +248,9 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
   }
 
   FILE* trace = kernelTraceFile();
-  int next = 0;  // the queue is sorted: kernel blocks take its entries in turn
-  while (next < eventCount && events[next].offset < 0) ++next;
-  int waiting = 0;  // notes the kernel queue had no room for, just before `next`
+  // the queue is sorted: kernel blocks take its entries in turn
+  int next = before;
+  int waiting = held;  // notes the kernel queue had no room for, just before `next`
   for (int off = 0; off < frames; off += kKernelBlock) {
     const int n = frames - off < kKernelBlock ? frames - off : kKernelBlock;
     if (trace != nullptr) {
@@ -265,10 +265,11 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
     KernelBlockFit fit(keyHeld);
     for (int e = begin; e < end; ++e) fit.count(events[e]);
     fit.settle();
-    fit.republished(republish(touched, fit.republicationRoom()));
 
     int kept = begin;
     for (int i = begin; i < end; ++i) {
+      // the waiting notes are older than any value republication owes the kernel: they go first
+      if (i == next) fit.republished(republish(touched, fit.republicationRoom()));
       const QueuedEvent& e = events[i];
       const unsigned frame = static_cast<unsigned>(e.offset - off);
       double status = -1;
@@ -297,6 +298,7 @@ void KernelEngine::processBlock(const float* const* inputs, int numInputs, const
       }
       if (status != 0 && status != -1) recordRealtimeDiagnostic(OSTRA_DIAG_EVENT_REJECTED, OSTRA_SEVERITY_ERROR, OSTRA_PHASE_PROCESS);
     }
+    if (end == next) fit.republished(republish(touched, fit.republicationRoom()));
     waiting = kept - begin;
     if (kept < end) std::move_backward(events + begin, events + kept, events + end);
     next = end;

@@ -13,7 +13,8 @@ inline constexpr int kKeyCount = 128;
 // notes go first: values the kernel already has are not sent, other values
 // take the slots the notes leave and the rest reach the kernel through
 // republication a kernel block later, and notes beyond the queue wait for the
-// start of the next kernel block in their order. When the notes alone
+// start of the next kernel block in their order, ahead of what republication
+// sends there (however many kernel blocks they wait). When the notes alone
 // overflow the queue (a panic over every key and channel), note-offs for keys
 // that nothing holds are dropped.
 //

@@ -201,12 +201,19 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int 
     for (int e = 0; e < eventCount; ++e)
       if (!eventSent[e] && kernelFrameOf(events[e].absoluteFrame) < kernelRendered + chunk) fit.count(events[e]);
     fit.settle();
-    fit.republished(republish(touched, fit.republicationRoom()));
+    bool republished = false;
     for (int e = 0; e < eventCount; ++e) {
       if (eventSent[e]) continue;
       uint64_t f = kernelFrameOf(events[e].absoluteFrame);
-      if (f < kernelRendered) f = kernelRendered;  // late events play at once
       if (f >= kernelRendered + chunk) continue;
+      // late events (notes an earlier kernel block had no room for) play at
+      // once, before any value still owed to the kernel
+      if (f < kernelRendered) {
+        f = kernelRendered;
+      } else if (!republished) {
+        fit.republished(republish(touched, fit.republicationRoom()));
+        republished = true;
+      }
       const unsigned frame = static_cast<unsigned>(f - kernelRendered);
       const QueuedEvent& ev = events[e];
       if (ev.type == 0) {
@@ -220,6 +227,7 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int 
       }
       eventSent[e] = true;
     }
+    if (!republished) fit.republished(republish(touched, fit.republicationRoom()));
     // the frame-0 points are sent: one the kernel refused must be republished from now on
     for (bool& flag : touched) flag = false;
     if (outputCount + chunk > fifoCapacity) return false;

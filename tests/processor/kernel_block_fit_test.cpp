@@ -83,6 +83,10 @@ TEST_F(SeamTest, CrowdedKernelBlocksKeepEveryNote) {
        {{2, kLast, 0, 0, 64}, {2, kLast, 1, 64, 36}, {2, kLast + 600, 0, 120, 1}}},
       {"200 note-ons", {}, notes(1, kAt, 0, 100, 2), false,
        {{2, kAt, 0, 0, 64}, {2, kAt, 1, 64, 36}, {2, kAt, 1, 0, 28}, {2, kAt, 2, 28, 64}, {2, kAt, 3, 92, 8}}},
+      {"a point behind 200 note-ons held into the next host block", {},
+       notes(1, kLast, 0, 100, 2) + points(kNext, kMasterLevel, 1, awayFromDefault), false,
+       {{2, kLast, 0, 0, 64}, {2, kLast, 1, 64, 36}, {2, kLast, 1, 0, 28}, {2, kLast, 2, 28, 64}, {2, kLast, 3, 92, 8},
+        {1, kLast, 3, kMasterLevel, 1}}},
       // a panic: note-offs for keys that nothing holds are dropped when the notes overflow
       {"128 note-offs", chord(1, 0), notes(2, kAt, 0, 128), false,
        {{3, kAt, 0, 60, 1}, {3, kAt, 0, 64, 1}, {3, kAt, 0, 67, 1}}},
@@ -150,13 +154,13 @@ TEST_F(SeamTest, CrowdedKernelBlocksKeepEveryNote) {
   }
 }
 
-// 70 note-ons at frame 0 of a 128-frame call: the kernel block takes 64 and the
-// last 6 wait. They were earlier than anything of the next call, so they open
-// its kernel block whatever it brings at its frame 0, a zero-sample call
-// between the two included.
+// N note-ons at frame 0 of a 128-frame call: each kernel block takes 64 and
+// the rest wait. They were earlier than anything of the next call, so they
+// open its kernel blocks, however many it takes to send them all, whatever it
+// brings at its frame 0, a zero-sample call between the two included.
 TEST_F(SeamTest, NotesHeldBackGoBeforeTheNextCall) {
   constexpr int kBlock = 128;
-  constexpr int kNotes = 70;
+  constexpr int kSlots = 64;
   constexpr int32_t kRow = 12;
   unsigned firstOfVoice = 0;
   while (ostra_param_to_plain(OSTRA_PARAMS[firstOfVoice], OSTRA_FACTORY_PRESETS[kRow].values[firstOfVoice]) ==
@@ -168,27 +172,35 @@ TEST_F(SeamTest, NotesHeldBackGoBeforeTheNextCall) {
   };
   struct Case {
     const char* name;
+    int notes;               // note-ons in the first call, keys 0, 1, ... from 0 again past 127
     bool voice;              // factory voice kRow at the next call's frame 0
     std::vector<Ev> next;    // the next call's other events, at their offsets
     bool viaFlush;           // all of it in a zero-sample call first, the changes queued again after it
-    std::vector<Push> then;  // what follows the held-back notes
+    std::vector<Push> then;  // what follows the held-back notes, in the kernel block of the last of them
+                             // (the next one when they fill it)
   } const kCases[] = {
-      {"a voice", true, {}, false, {{1, firstOfVoice}}},
-      {"points", false, points(0, kMasterLevel, 3, awayFromDefault), false,
+      {"a voice", 70, true, {}, false, {{1, firstOfVoice}}},
+      {"points", 70, false, points(0, kMasterLevel, 3, awayFromDefault), false,
        {{1, kMasterLevel}, {1, kMasterLevel + 1}, {1, kMasterLevel + 2}}},
-      {"a voice in a zero-sample call", true, {}, true, {{1, firstOfVoice}}},
+      {"a voice in a zero-sample call", 70, true, {}, true, {{1, firstOfVoice}}},
       // and the zero-sample call's own notes still follow its changes
-      {"a point and a note in a zero-sample call", false, {point(0, kMasterLevel, 0.25), noteOn(0, 100)}, true,
+      {"a point and a note in a zero-sample call", 70, false, {point(0, kMasterLevel, 0.25), noteOn(0, 100)}, true,
        {{1, kMasterLevel}, {2, 100}}},
-      {"a held-back key's note-off before the call's start", false, {noteOff(-1, kNotes - 1)}, false,
-       {{3, kNotes - 1}}},
+      {"a held-back key's note-off before the call's start", 70, false, {noteOff(-1, 69)}, false, {{3, 69}}},
+      // held back a second time: the next call's kernel block is full of them
+      // too, and what it brought waits behind the rest
+      {"130 notes, a voice", 130, true, {}, false, {{1, firstOfVoice}}},
+      {"130 notes, a point", 130, false, points(0, kMasterLevel, 1, awayFromDefault), false, {{1, kMasterLevel}}},
+      {"200 notes, a voice", 200, true, {}, false, {{1, firstOfVoice}}},
+      {"200 notes, a point", 200, false, points(0, kMasterLevel, 1, awayFromDefault), false, {{1, kMasterLevel}}},
+      {"a full queue of notes, a voice", 2048, true, {}, false, {{1, firstOfVoice}}},
   };
   for (const Case& c : kCases) {
     Seam::reset();
     auto engine = seamEngine();
     ASSERT_TRUE(engine->setup(48000, kBlock)) << c.name;
-    render(*engine, notes(1, 0, 0, kNotes), {kBlock});
-    ASSERT_EQ(Seam::pushes.size(), 64u) << c.name;
+    render(*engine, notes(1, 0, 0, 128, c.notes / 128) + notes(1, 0, 0, c.notes % 128), {kBlock});
+    ASSERT_EQ(Seam::pushes.size(), static_cast<std::size_t>(kSlots)) << c.name;
     const std::size_t first = Seam::pushes.size();
     const auto queueNext = [&](bool changesOnly) {
       if (c.voice) {
@@ -202,23 +214,26 @@ TEST_F(SeamTest, NotesHeldBackGoBeforeTheNextCall) {
       engine->processBlock(nullptr, 0, nullptr, 0, 0);
       queueNext(true);  // as the processor queues them again
     }
-    render(*engine, {}, {kBlock});
+    render(*engine, {}, std::vector<int>(static_cast<std::size_t>(c.notes / kSlots + 1), kBlock));
 
-    // the second call's first pushes, all at its frame 0
-    const auto line = [](uint32_t kind, uint32_t a) { return std::to_string(kind) + ":" + std::to_string(a) + " "; };
+    // the later calls' first pushes, each at the start of a kernel block
+    const auto line = [](uint32_t kind, uint32_t a, uint64_t at) {
+      return std::to_string(kind) + ":" + std::to_string(a) + "@" + std::to_string(at) + " ";
+    };
+    const auto blockOf = [&](int note) { return static_cast<uint64_t>(kBlock * (note / kSlots)); };
     std::string want;
-    for (int key = 64; key < kNotes; ++key) want += line(2, static_cast<uint32_t>(key));
-    for (const Push& p : c.then) want += line(p.kind, p.a);
+    for (int k = kSlots; k < c.notes; ++k) want += line(2, static_cast<uint32_t>(k % 128), blockOf(k));
+    for (const Push& p : c.then) want += line(p.kind, p.a, blockOf(c.notes - 1 + (c.notes % kSlots == 0)));
     std::string got;
     for (std::size_t k = first; k < Seam::pushes.size() && got.size() < want.size(); ++k) {
       const Pushed& p = Seam::pushes[k];
-      got += line(p.kind, p.a);
-      EXPECT_EQ(p.at, static_cast<uint64_t>(kBlock)) << c.name << " #" << k - first;
+      got += line(p.kind, p.a, p.at);
       EXPECT_EQ(p.status, 0.0) << c.name << " #" << k - first;
     }
     EXPECT_EQ(got, want) << c.name;
     const auto nextOns = std::count_if(c.next.begin(), c.next.end(), [](const Ev& e) { return e.type == 1; });
-    EXPECT_EQ(Seam::pushesOfKind(2).size(), static_cast<std::size_t>(kNotes + nextOns)) << c.name << ": each note once";
+    EXPECT_EQ(Seam::pushesOfKind(2).size(), static_cast<std::size_t>(c.notes + nextOns))
+        << c.name << ": each note once";
     EXPECT_EQ(engine->queuedEventCount(), 0) << c.name;
   }
 }
