@@ -177,14 +177,16 @@ bool setHostWindowActive(XEmbedRelay& relay, Display* display, bool active) {
 bool sendKeyToPage(const XEmbedRelay& relay, Display* display, bool press, const PageKey& key) {
   if (relay.page == None || !relay.focused || !relay.active) return false;
   const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(key.keysym));
-  if (code == 0) {
+  // a symbol on the key's shifted level (capitals, most punctuation) needs
+  // Shift; one that only AltGr or another group reaches goes as a key the
+  // keymap lacks, since the state we send names neither
+  const bool plain = code != 0 && XkbKeycodeToKeysym(display, code, 0, 0) == key.keysym;
+  const bool shifted = code != 0 && !plain && XkbKeycodeToKeysym(display, code, 0, 1) == key.keysym;
+  if (!plain && !shifted) {
     sendUnmappedKey(relay, display, press, key);
     return true;
   }
-  unsigned int state = key.state;
-  // a symbol on the key's shifted level (capitals, most punctuation) needs Shift
-  if (XkbKeycodeToKeysym(display, code, 0, 0) != key.keysym && XkbKeycodeToKeysym(display, code, 0, 1) == key.keysym)
-    state |= ShiftMask;
+  const unsigned int state = shifted ? key.state | ShiftMask : key.state;
   XEvent e{};
   e.xkey.type = press ? KeyPress : KeyRelease;
   e.xkey.display = display;

@@ -247,13 +247,15 @@ TEST_P(EditorKeyboard, KeysTheHostHandsTheViewReachThePage) {
       {"a named key with its character", u' ', KEY_SPACE, 0},
       // the display's keymap has no key for these: an input method's, another layout's
       {"Latin-1 off the keymap", u'\u00e9', 0, 0}, {"Cyrillic", u'\u043f', 0, 0}, {"the euro", u'\u20ac', 0, 0},
+      // on the keymap only at a level beyond Shift (AltGr of the <> key)
+      {"a broken bar", u'\u00a6', 0, 0},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(view->onKeyDown(c.key, c.keyCode, c.modifiers), kResultTrue) << c.name;
     EXPECT_EQ(view->onKeyUp(c.key, c.keyCode, c.modifiers), kResultTrue) << c.name;
   }
   EXPECT_EQ(view->onKeyDown(0, KEY_MEDIA_PLAY, 0), kResultFalse) << "a key the page has no use for";
-  const std::string typedOneByOne = "aBC7 \u00e9\u043f\u20ac";
+  const std::string typedOneByOne = "aBC7 \u00e9\u043f\u20ac\u00a6";
   EXPECT_EQ(awaitPage(std::string(kFolderField) + ".value", typedOneByOne), typedOneByOne);
 
   // typed without a pause, keys the keymap has and keys it lacks keep their order
