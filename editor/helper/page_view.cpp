@@ -3,6 +3,7 @@
 #include "bootstrap_script.h"
 #include "key_use_script.h"
 #include "scheme_server.h"
+#include "unmapped_keys.h"
 
 #include <gtk/gtkx.h>
 
@@ -94,6 +95,7 @@ bool openPageView(PageView& page, const PageSetup& setup) {
   if (GdkWindow* window = gtk_widget_get_window(page.plug)) {
     gdk_window_show(window);
     gdk_window_move_resize(window, 0, 0, setup.width, setup.height);
+    acceptUnmappedKeys(window);
   }
   webkit_web_view_load_uri(page.webView, setup.url.c_str());
   return true;

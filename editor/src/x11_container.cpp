@@ -1,6 +1,7 @@
 #include "x11_container.h"
 
 #include "base/source/runloophandler.h"
+#include "editor/webview_protocol.h"
 #include "host_focus_watch.h"
 #include "xembed_relay.h"
 
@@ -177,6 +178,7 @@ X11ContainerPtr createX11Container(uint64_t parent, uint32_t width, uint32_t hei
     return nullptr;
   }
   container->relay.xembed = XInternAtom(display, "_XEMBED", False);
+  container->relay.unmappedKey = XInternAtom(display, webview::kUnmappedKeyAtom, False);
   container->relay.container = container->window;
 
   if (loop) {

@@ -41,9 +41,10 @@ uint64_t x11ContainerWindow(const X11Container& container);
 void resizeX11Container(X11Container& container, uint32_t width, uint32_t height);
 
 // A key from the host's onKeyDown/onKeyUp, sent to the page as the keyboard
-// would. False when the page does not hold the keyboard focus (it never asked
-// for it, or lost it since: a click elsewhere, the host's window lost the
-// keyboard), the keyboard has no key for it, or the page's window has gone.
+// would, whether or not the display's keymap has a key for it. False when the
+// page does not hold the keyboard focus (it never asked for it, or lost it
+// since: a click elsewhere, the host's window lost the keyboard), or the
+// page's window has gone.
 bool passKeyToPage(X11Container& container, bool press, const PageKey& key);
 
 } // namespace ostra

@@ -116,6 +116,20 @@ bool relayKey(const XEmbedRelay& relay, Display* display, const XKeyEvent& key) 
   return true;
 }
 
+// A keysym the keymap lacks: the helper makes the key event itself, in its
+// place among the keys sent before and after on this connection.
+void sendUnmappedKey(const XEmbedRelay& relay, Display* display, bool press, const PageKey& key) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = relay.page;
+  e.xclient.message_type = relay.unmappedKey;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(key.keysym);
+  e.xclient.data.l[1] = static_cast<long>(key.state);
+  e.xclient.data.l[2] = press ? 1 : 0;
+  XSendEvent(display, relay.page, False, NoEventMask, &e);
+}
+
 } // namespace
 
 bool relayEvent(XEmbedRelay& relay, Display* display, const XEvent& event) {
@@ -163,11 +177,16 @@ bool setHostWindowActive(XEmbedRelay& relay, Display* display, bool active) {
 bool sendKeyToPage(const XEmbedRelay& relay, Display* display, bool press, const PageKey& key) {
   if (relay.page == None || !relay.focused || !relay.active) return false;
   const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(key.keysym));
-  if (code == 0) return false;
-  unsigned int state = key.state;
-  // a symbol on the key's shifted level (capitals, most punctuation) needs Shift
-  if (XkbKeycodeToKeysym(display, code, 0, 0) != key.keysym && XkbKeycodeToKeysym(display, code, 0, 1) == key.keysym)
-    state |= ShiftMask;
+  // a symbol on the key's shifted level (capitals, most punctuation) needs
+  // Shift; one that only AltGr or another group reaches goes as a key the
+  // keymap lacks, since the state we send names neither
+  const bool plain = code != 0 && XkbKeycodeToKeysym(display, code, 0, 0) == key.keysym;
+  const bool shifted = code != 0 && !plain && XkbKeycodeToKeysym(display, code, 0, 1) == key.keysym;
+  if (!plain && !shifted) {
+    sendUnmappedKey(relay, display, press, key);
+    return true;
+  }
+  const unsigned int state = shifted ? key.state | ShiftMask : key.state;
   XEvent e{};
   e.xkey.type = press ? KeyPress : KeyRelease;
   e.xkey.display = display;

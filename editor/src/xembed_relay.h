@@ -13,6 +13,7 @@ namespace ostra {
 
 struct XEmbedRelay {
   Atom xembed = None;
+  Atom unmappedKey = None; // webview::kUnmappedKeyAtom
   Window container = None; // our window
   Window embedder = None;  // the host's window, once it says it embeds us
   Window page = None;      // the first window made inside ours, while it exists
@@ -31,9 +32,9 @@ bool relayEvent(XEmbedRelay& relay, Display* display, const XEvent& event);
 bool takeFocusFromPage(XEmbedRelay& relay, Display* display);
 bool setHostWindowActive(XEmbedRelay& relay, Display* display, bool active);
 
-// Sends the key to the page as the keyboard would. False (nothing sent) when
-// the page does not hold the focus in an active window, or no key of the
-// keyboard gives the keysym.
+// Sends the key to the page as the keyboard would; a keysym that no key of
+// the keyboard gives goes as the helper's own message for it. False (nothing
+// sent) when the page does not hold the focus in an active window.
 bool sendKeyToPage(const XEmbedRelay& relay, Display* display, bool press, const PageKey& key);
 
 } // namespace ostra

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Steinberg;
@@ -244,13 +245,26 @@ TEST_P(EditorKeyboard, KeysTheHostHandsTheViewReachThePage) {
       {"a letter", u'a', 0, 0},           {"a capital", u'B', 0, 0}, {"shift and a letter", u'c', 0, kShiftKey},
       {"a digit", u'7', 0, 0},            {"a slash", u'/', 0, 0},   {"backspace", 0, KEY_BACK, 0},
       {"a named key with its character", u' ', KEY_SPACE, 0},
+      // the display's keymap has no key for these: an input method's, another layout's
+      {"Latin-1 off the keymap", u'\u00e9', 0, 0}, {"Cyrillic", u'\u043f', 0, 0}, {"the euro", u'\u20ac', 0, 0},
+      // on the keymap only at a level beyond Shift (AltGr of the <> key)
+      {"a broken bar", u'\u00a6', 0, 0},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(view->onKeyDown(c.key, c.keyCode, c.modifiers), kResultTrue) << c.name;
     EXPECT_EQ(view->onKeyUp(c.key, c.keyCode, c.modifiers), kResultTrue) << c.name;
   }
   EXPECT_EQ(view->onKeyDown(0, KEY_MEDIA_PLAY, 0), kResultFalse) << "a key the page has no use for";
-  EXPECT_EQ(awaitPage(std::string(kFolderField) + ".value", "aBC7 "), "aBC7 ");
+  const std::string typedOneByOne = "aBC7 \u00e9\u043f\u20ac\u00a6";
+  EXPECT_EQ(awaitPage(std::string(kFolderField) + ".value", typedOneByOne), typedOneByOne);
+
+  // typed without a pause, keys the keymap has and keys it lacks keep their order
+  for (char16 c : std::u16string_view(u"/M\u00fasica")) {
+    EXPECT_EQ(view->onKeyDown(c, 0, 0), kResultTrue) << static_cast<unsigned>(c);
+    EXPECT_EQ(view->onKeyUp(c, 0, 0), kResultTrue) << static_cast<unsigned>(c);
+  }
+  const std::string typed = typedOneByOne + "/M\u00fasica";
+  EXPECT_EQ(awaitPage(std::string(kFolderField) + ".value", typed), typed);
 }
 
 // As hosts that keep the keyboard do (no XEmbed, no focus messages): every

@@ -2,6 +2,7 @@
 // their socket pair: frames of [length: u32 LE][kind: u8][payload], where the
 // length counts the payload only. Each side caps what it accepts; a frame over
 // the cap is skipped whole, so one bad frame never desynchronises the stream.
+// Keys without a keycode travel over X11 instead (kUnmappedKeyAtom).
 // Header-only: the helper is built apart from the module's libraries.
 #pragma once
 
@@ -29,6 +30,15 @@ inline constexpr uint8_t kKeysTypeText = 1;  // characters and space, and what e
                                              // End, Backspace, Delete, Ctrl's clipboard and undo letters
 inline constexpr uint8_t kKeysMoveLines = 2; // Up, Down, Page Up/Down, Return: a text of several lines
 inline constexpr uint8_t kKeysStepValue = 4; // arrows, Home, End, Page Up/Down: a slider, a list, a number
+
+// A key the host hands the view for which the display's keymap has no key (a
+// character from an input method or another layout) goes to the page's window
+// as an X11 ClientMessage of this type, not as a key event: sent on the
+// connection that sends the page its other keys, it keeps its place among
+// them, and no keymap is changed. Format 32: l[0] the keysym, l[1] the X11
+// modifier state, l[2] 1 for a press, 0 for a release. The helper turns it
+// into the key event the keymap would have given.
+inline constexpr const char* kUnmappedKeyAtom = "_OSTRA_UNMAPPED_KEY";
 
 inline constexpr size_t kFrameHeaderBytes = 5;
 // Scripts carry the controller's messages; the hello with its 64 voices is the
