@@ -11,8 +11,6 @@
 #include "model/utf8_text.h"
 #include "processor/state_stream.h"
 
-#include <algorithm>
-
 namespace ostra {
 
 using namespace Steinberg;
