@@ -39,7 +39,7 @@ void OstraController::nameRestoredVoice() {
     if (holdsVoice(*this, r)) row = r;
   if (row < 0) return; // an edited voice keeps the name the host set
   const ostra_factory_preset& voice = OSTRA_FACTORY_PRESETS[row];
-  if (row != set) setProgramValue(static_cast<double>(row) / static_cast<double>(OSTRA_FACTORY_PRESET_COUNT - 1));
+  if (row != set) setProgramValue(programValueForRow(static_cast<uint32_t>(row)));
   copyTextCut(presetState.currentId, sizeof presetState.currentId, voice.id);
   copyTextCut(presetState.currentName, sizeof presetState.currentName, voice.name);
   // the voice as it was saved is the voice unedited

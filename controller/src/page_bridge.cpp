@@ -5,6 +5,7 @@
 #include "model/bridge_message.h"
 #include "model/factory_presets.h"
 #include "model/plugin_ids.h"
+#include "model/program_row.h"
 
 #include <cmath>
 #include <cstdio>
@@ -114,7 +115,7 @@ void OstraController::handleSubscribe(const BridgeMessage& m) {
 void OstraController::handleLoadFactoryPreset(const std::string& id) {
   const int row = ostraFactoryPresetIndexForId(id);
   if (row < 0) return;
-  const double n = static_cast<double>(row) / static_cast<double>(OSTRA_FACTORY_PRESET_COUNT - 1);
+  const double n = programValueForRow(static_cast<uint32_t>(row));
   beginEdit(kProgramChangeParamId);
   setParamNormalized(kProgramChangeParamId, n); // applies the voice; its edits and restart follow
   performEdit(kProgramChangeParamId, n);

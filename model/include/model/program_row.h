@@ -11,4 +11,7 @@ namespace ostra {
 // (no voice).
 int32_t programRowForValue(double value);
 
+// The normalized value that selects row 0..63: row / 63.
+double programValueForRow(uint32_t row);
+
 } // namespace ostra
